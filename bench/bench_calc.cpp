@@ -2,13 +2,11 @@
 // through the engine alone. BM_Calculate also reports the longest time the window's event loop
 // went unserved (max_gap_ms), measured by a 1 ms timer that runs during the Calculate.
 
-#include "calc/SignalMath.h"
 #include "calc/SignalNetwork.h"
+#include "calc/SignalPipeline.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
-#include "runtime/TextFile.h"
-#include "signal/WavUtils.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -40,6 +38,9 @@ const std::vector<double> kLong = Prices(50, 1.3100);
 void BM_Calculate(benchmark::State& state)
 {
     ui::ScriptedDialogService dialogs;
+    dialogs.OnUnexpected = [&state](const ui::ScriptedDialogService::Call& call) {
+        state.SkipWithError(("a dialog appeared during Calculate: " + call.text.toStdString()).c_str());
+    };
     ui::SetDialogs(&dialogs);
     TfrmNeuralNetExtend window;
     window.show();
@@ -76,31 +77,23 @@ void BM_Calculate(benchmark::State& state)
     }
     state.counters["max_gap_ms"] = static_cast<double>(maxGap) / 1e6;
     ui::SetDialogs(nullptr);
-    if (!dialogs.Calls.empty()) {
-        state.SkipWithError("a dialog appeared during Calculate");
-    }
 }
 BENCHMARK(BM_Calculate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Teach(neural::TNeuralNetExtended& net, const std::string& file, const std::vector<double>& values)
-{
-    rt::WriteFileAtomic(file, calc::TrainingText(values));
-    calc::PrepareSignalTeaching(net, file);
-    net.TeachFromFields();
-}
-
+// The same two pipelines without the window: no progress bar, no event processing, no painting.
 void BM_CalculateBareTeaching(benchmark::State& state)
 {
-    WavUtils::TDecomposition decomposition = WavUtils::Decompose(WavUtils::TVector(kShort), 2, 2);
-    const std::vector<double> smoothed = WavUtils::Smooth(decomposition).values();
-    neural::TNeuralNetExtended nets[2] = {neural::TNeuralNetExtended(nullptr), neural::TNeuralNetExtended(nullptr)};
+    const std::vector<double> shortPrices = kShort;
+    const calc::TSignalInput shortInput = calc::ShortTermInput(shortPrices, 30, 30, 100000);
+    const calc::TSignalInput longInput =
+        calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
+    neural::TNeuralNetExtended shortNet(nullptr);
+    neural::TNeuralNetExtended longNet(nullptr);
+    calc::ApplySignalNetworkSettings(shortNet);
+    calc::ApplySignalNetworkSettings(longNet);
     for (auto _ : state) {
-        for (const auto* values : {&smoothed, &kLong}) {
-            neural::TNeuralNetExtended& net = nets[values == &kLong ? 1 : 0];
-            calc::ApplySignalNetworkSettings(net);
-            Teach(net, rt::ExecutablePath(values == &kLong ? "2.txt" : "1.txt"), *values);
-            benchmark::DoNotOptimize(net.CurrentMidTeachError);
-        }
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(shortNet, shortInput, rt::ExecutablePath("1.txt")).Predicted);
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, rt::ExecutablePath("2.txt")).Predicted);
     }
 }
 BENCHMARK(BM_CalculateBareTeaching)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 // epochs on 6 patterns (short term) and on 46 patterns (long term), inputs and outputs normalised
 // by the sigmoid of slope 0.01, rate 0.1, momentum 0.9. BM_FannTeach does the same with FANN.
 
+#include "calc/SignalMath.h"
 #include "calc/SignalNetwork.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Convert.h"
@@ -31,18 +32,11 @@ std::vector<double> Prices(int count)
     return prices;
 }
 
-// The training file the window writes: header and one line per window of five prices.
+// The training file the window writes for `patterns` windows of five prices.
 std::string WriteTrainingFile(int patterns)
 {
-    const std::vector<double> prices = Prices(patterns + 4);
     std::string path = "/tmp/corvatek-bench-" + std::to_string(::getpid()) + "-" + std::to_string(patterns) + ".txt";
-    std::ofstream out(path, std::ios::binary);
-    out << "s1\ts2\ts3\ts4\tres\r\n";
-    for (int i = 0; i < patterns; ++i) {
-        for (int k = 0; k < 5; ++k) {
-            out << rt::FormatFixed(prices[static_cast<std::size_t>(i + k)], 5, 4) << (k < 4 ? "\t" : "\r\n");
-        }
-    }
+    std::ofstream(path, std::ios::binary) << calc::TrainingText(Prices(patterns + 4));
     return path;
 }
 

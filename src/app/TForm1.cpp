@@ -35,6 +35,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenuAndToolBar();
 }
 
+TForm1::~TForm1() { TfrmNeuralNetExtend::SetTeachingObserver(nullptr); }
+
 void TForm1::BuildMenuAndToolBar()
 {
     const auto action = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
@@ -63,7 +65,10 @@ void TForm1::BuildMenuAndToolBar()
     QAction* lines = action(analyse, "Lines1", "Support / Resistance Levels", {}, "lines", [this] { Lines1Click(); });
     QAction* ma = action(analyse, "tbMA", "Moving Average", {}, "ma", [this] { tbMAClick(); });
     QMenu* options = menuBar()->addMenu("Options");
-    action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
+    QAction* optionsAction =
+        action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
+    // The options reach every calculation window's boxes, which stay locked while one teaches.
+    TfrmNeuralNetExtend::SetTeachingObserver([optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
     QMenu* window = menuBar()->addMenu("Window");
     action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
     QMenu* help = menuBar()->addMenu("Help");
@@ -111,6 +116,7 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
     auto* calc = new TfrmNeuralNetExtend;
+    calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
     calc->OnHelpCommand = [this] { DetailedInstructions1Click(); };
     calc->OnDecimalsChanged = [] {
@@ -187,10 +193,15 @@ void TForm1::tbMAClick() {}
 
 void TForm1::Options2Click()
 {
-    auto* dialog = new TFrmOptions(this);
-    FrmOptions = dialog;
-    dialog->exec();
-    FrmOptions = nullptr;
+    if (TfrmNeuralNetExtend::TeachingCount() > 0) {
+        return;  // the windows' boxes are locked while a Calculate runs
+    }
+    {
+        TFrmOptions dialog(this);
+        FrmOptions = &dialog;
+        ui::Dialogs().Exec(dialog);
+        FrmOptions = nullptr;
+    }
     // Whatever closed the dialog, every calculation window takes over what is stored now.
     for (TfrmNeuralNetExtend* calc : Calculations()) {
         calc->TimeFrameComboBoxChange();
@@ -209,8 +220,8 @@ void TForm1::DetailedInstructions1Click()
 
 void TForm1::Copyrights1Click()
 {
-    auto* about = new TFrmAbout(this);
-    FrmAbout = about;
-    about->exec();
+    TFrmAbout about(this);
+    FrmAbout = &about;
+    ui::Dialogs().Exec(about);
     FrmAbout = nullptr;
 }

@@ -13,7 +13,6 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrmAbout");
     setWindowTitle("Copyrights");
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto* picture = new QLabel(this);
     picture->setObjectName("AboutPicture");

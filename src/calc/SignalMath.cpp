@@ -46,13 +46,11 @@ void WeightedPercentages(const std::vector<double>& series, const std::array<int
     }
 }
 
-namespace {
 double FreshShift()
 {
     rt::Random::Randomize();
     return rt::Random::NextDouble();
 }
-}  // namespace
 
 void ShortTermPercentages(const std::vector<double>& series, float& buy, float& sell)
 {

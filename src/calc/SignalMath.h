@@ -22,7 +22,9 @@ std::string TrainingText(const std::vector<double>& values);
 // [0, 1)) moved from the larger side to the smaller. Values are compared in single precision.
 void WeightedPercentages(const std::vector<double>& series, const std::array<int, 10>& weights, double r, float& buy,
                          float& sell);
-// As above, with r drawn from the process-wide generator reseeded from the clock.
+// The shift r: the process-wide generator is reseeded from the clock, then drawn once.
+double FreshShift();
+// As above, with r from FreshShift.
 void ShortTermPercentages(const std::vector<double>& series, float& buy, float& sell);
 void LongTermPercentages(const std::vector<double>& series, float& buy, float& sell);
 

@@ -35,11 +35,11 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmNeuralNetExtend");
     setWindowTitle("Calculate");
-    setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(
         "TfrmNeuralNetExtend { background: rgb(110, 191, 255); }"
         "QLineEdit { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; padding: 0 3px; }"
         "QLineEdit[readOnly=\"true\"] { background: #dfeaf6; }"
+        "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
         "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; padding: 0 4px; }"
         "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
     QFont base("MS Sans Serif");
@@ -51,75 +51,124 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     Image6->setPixmap(ui::Artwork("background"));
     Image6->setGeometry(0, 0, kBackgroundWidth, kBackgroundHeight);
 
-    const auto lineEdit = [this](const QString& name, int left, int top, int width) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(name);
-        edit->setGeometry(left, top, width, 21);
-        return edit;
-    };
-    for (int k = 1; k <= 10; ++k) {
-        Edits[static_cast<std::size_t>(k - 1)] = lineEdit(QString("Edit%1").arg(k), 16 + 72 * (k - 1), 88, 73);
-        Edits[static_cast<std::size_t>(k + 9)] = lineEdit(QString("Edit%1").arg(k + 10), 16 + 72 * (k - 1), 136, 73);
+    BuildPriceRows();
+    BuildParameters();
+    BuildCommands();
+    BuildResultArea();
+    BuildHelpPictures();
+
+    NeuralNetExtended = new neural::TNeuralNetExtended(&Components);
+    NeuralNetExtended->Name = "NeuralNetExtended";
+    NeuralNetExtended1 = new neural::TNeuralNetExtended(&Components);
+    NeuralNetExtended1->Name = "NeuralNetExtended1";
+    ApplyNetworkSettings(*NeuralNetExtended);
+    ApplyNetworkSettings(*NeuralNetExtended1);
+
+    ConnectHandlers();
+    Image34->hide();
+    Label3->hide();
+    RegisterWindow();
+    FormCreate();
+}
+
+QLineEdit* TfrmNeuralNetExtend::LineEdit(const QString& name, int left, int top, int width)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setGeometry(left, top, width, 21);
+    return edit;
+}
+
+QComboBox* TfrmNeuralNetExtend::ComboBox(const char* name, const QStringList& items, int current, int left, int top,
+                                         int width)
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    box->addItems(items);
+    box->setCurrentIndex(current);
+    box->setGeometry(left, top, width, 22);
+    return box;
+}
+
+QLabel* TfrmNeuralNetExtend::Overlay(const char* name, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setGeometry(left, top, width, height);
+    return label;
+}
+
+ui::PictureButton* TfrmNeuralNetExtend::Picture(const char* name, const char* picture, const char* hint, int left, int top)
+{
+    auto* button = new ui::PictureButton(this, name, picture, hint);
+    button->move(left, top);
+    return button;
+}
+
+void TfrmNeuralNetExtend::BuildPriceRows()
+{
+    // Created row by row, so Tab walks along a row and then to its Add box.
+    for (int row = 0; row < 2; ++row) {
+        for (int k = 1; k <= 10; ++k) {
+            const int number = k + 10 * row;
+            Edits[static_cast<std::size_t>(number - 1)] =
+                LineEdit(QString("Edit%1").arg(number), 16 + 72 * (k - 1), 88 + 48 * row, 73);
+        }
+        (row == 0 ? ShortTermAddEdit : LongTermAddEdit) =
+            LineEdit(row == 0 ? "ShortTermAddEdit" : "LongTermAddEdit", 784, 88 + 48 * row, 90);
     }
-    ShortTermAddEdit = lineEdit("ShortTermAddEdit", 784, 88, 90);
-    LongTermAddEdit = lineEdit("LongTermAddEdit", 784, 136, 90);
-    StopLossEdit = lineEdit("StopLossEdit", 296, 218, 90);
-    TakeProfitEdit = lineEdit("TakeProfitEdit", 392, 218, 90);
-
-    Image34 = new QLabel(this);
-    Image34->setObjectName("Image34");
-    Image34->setPixmap(ui::Artwork("notice"));
-    Image34->setGeometry(2, 111, 994, 64);
-    Label3 = new QLabel(kFromFileNotice, this);
-    Label3->setObjectName("Label3");
-    Label3->setWordWrap(true);
-    Label3->setGeometry(16, 124, 410, 46);
-    QFont notice("Arial", 9);
-    notice.setItalic(true);
-    Label3->setFont(notice);
-    Label3->setStyleSheet("color: white;");
-
-    const auto combo = [this](const char* name, const QStringList& items, int current, int left, int top, int width) {
-        auto* box = new QComboBox(this);
-        box->setObjectName(name);
-        box->addItems(items);
-        box->setCurrentIndex(current);
-        box->setGeometry(left, top, width, 22);
-        return box;
-    };
-    ComboBox1 = combo("ComboBox1", {"Manual", "From File"}, 0, kComboBox1Manual.x(), kComboBox1Manual.y(), 100);
-    QStringList timeFrames;
-    for (const char* name : settings::kTimeFrameNames) {
-        timeFrames << name;
-    }
-    TimeFrameComboBox = combo("TimeFrameComboBox", timeFrames, 1, 120, 208, 150);
-    CurrencyComboBox = combo("CurrencyComboBox", kCurrencies, 0, 120, 232, 150);
-    MarketComboBox = combo("MarketComboBox", kMarkets, 0, 120, 256, 150);
-    // Starts on the default decimals, so a new window writes nothing while the settings are defaults.
-    DecimalComboBox = combo("DecimalComboBox", {"1", "2", "3", "4", "5"}, settings::kDefaultDecimals - 1, 490, 218, 56);
-
     Image13 = Picture("Image13", "add", "Add", 882, 87);
     Image14 = Picture("Image14", "add", "Add", 882, 135);
     Image32 = Picture("Image32", "clear_row", "Clear", 249, 63);
     Image33 = Picture("Image33", "clear_row", "Clear", 249, 113);
-    Image12 = Picture("Image12", "calculate", "Calculate", 344, 240);
-    LoadImage = Picture("LoadImage", "tool_load", "Load data from file", 288, 16);
-    SaveImage = Picture("SaveImage", "tool_save", "Save data to file", 410, 16);
-    Image9 = Picture("Image9", "tool_clear", "Clear", 530, 16);
-    Image10 = Picture("Image10", "tool_options", "Options", 650, 16);
-    Image11 = Picture("Image11", "tool_help", "Help", 772, 16);
 
+    // The "From File" banner lies over the long-term row.
+    Image34 = Overlay("Image34", 2, 111, 994, 64);
+    Image34->setPixmap(ui::Artwork("notice"));
+    Label3 = Overlay("Label3", 16, 124, 410, 46);
+    Label3->setText(kFromFileNotice);
+    Label3->setWordWrap(true);
+    QFont notice("Arial", 9);
+    notice.setItalic(true);
+    Label3->setFont(notice);
+    Label3->setStyleSheet("color: white;");
+    ComboBox1 = ComboBox("ComboBox1", {"Manual", "From File"}, 0, kComboBox1Manual.x(), kComboBox1Manual.y(), 100);
+}
+
+void TfrmNeuralNetExtend::BuildParameters()
+{
+    QStringList timeFrames;
+    for (const char* name : settings::kTimeFrameNames) {
+        timeFrames << name;
+    }
+    TimeFrameComboBox = ComboBox("TimeFrameComboBox", timeFrames, 1, 120, 208, 150);
+    CurrencyComboBox = ComboBox("CurrencyComboBox", kCurrencies, 0, 120, 232, 150);
+    MarketComboBox = ComboBox("MarketComboBox", kMarkets, 0, 120, 256, 150);
+    StopLossEdit = LineEdit("StopLossEdit", 296, 218, 90);
+    TakeProfitEdit = LineEdit("TakeProfitEdit", 392, 218, 90);
+    // Starts on the default decimals, so a new window writes nothing while the settings are defaults.
+    DecimalComboBox = ComboBox("DecimalComboBox", {"1", "2", "3", "4", "5"}, settings::kDefaultDecimals - 1, 490, 218, 56);
+    Image12 = Picture("Image12", "calculate", "Calculate", 344, 240);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(312, 280, 234, 16);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
+}
 
-    // Result area.
+void TfrmNeuralNetExtend::BuildCommands()
+{
+    LoadImage = Picture("LoadImage", "tool_load", "Load data from file", 288, 16);
+    SaveImage = Picture("SaveImage", "tool_save", "Save data to file", 410, 16);
+    Image9 = Picture("Image9", "tool_clear", "Clear", 530, 16);
+    Image10 = Picture("Image10", "tool_options", "Options", 650, 16);
+    Image11 = Picture("Image11", "tool_help", "Help", 772, 16);
+}
+
+void TfrmNeuralNetExtend::BuildResultArea()
+{
     const auto label = [this](const char* name, int left, int top, int width, int height, int points) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        l->setGeometry(left, top, width, height);
+        QLabel* l = Overlay(name, left, top, width, height);
         QFont f("Arial", points);
         f.setItalic(true);
         l->setFont(f);
@@ -130,10 +179,11 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     Label2 = label("Label2", 740, 620, 220, 18, 10);
     PredictedPriceShortStaticText = label("PredictedPriceShortStaticText", 656, 278, 49, 18, 8);
     PredictedPriceLongStaticText = label("PredictedPriceLongStaticText", 872, 278, 49, 18, 8);
-    const auto readOnly = [&](const char* name, int left, int top) {
-        QLineEdit* edit = lineEdit(name, left, top, 49);
+    const auto readOnly = [this](const char* name, int left, int top) {
+        QLineEdit* edit = LineEdit(name, left, top, 49);
         edit->setFixedHeight(18);
         edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
         // A price of seven characters must fit the 49 pixels.
         QFont small("Arial");
         small.setPixelSize(11);
@@ -146,9 +196,7 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     TakeProfitShortStaticText = readOnly("TakeProfitShortStaticText", 656, 256);
     TakeProfitLongStaticText = readOnly("TakeProfitLongStaticText", 872, 256);
     const auto picture = [this](const char* name, int left, int top, int width, int height) {
-        auto* p = new QLabel(this);
-        p->setObjectName(name);
-        p->setGeometry(left, top, width, height);
+        QLabel* p = Overlay(name, left, top, width, height);
         p->setAttribute(Qt::WA_TranslucentBackground);
         return p;
     };
@@ -162,15 +210,11 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     PaintBox2 = new ui::PaintBox(this, "PaintBox2");
     PaintBox2->setGeometry(544, 360, 425, 249);
     PaintBox2->OnPaint = [this](QPainter& canvas) { PaintBox2Paint(canvas); };
+}
 
-    NeuralNetExtended = new neural::TNeuralNetExtended(&Components);
-    NeuralNetExtended->Name = "NeuralNetExtended";
-    NeuralNetExtended1 = new neural::TNeuralNetExtended(&Components);
-    NeuralNetExtended1->Name = "NeuralNetExtended1";
-    ApplyNetworkSettings(*NeuralNetExtended);
-    ApplyNetworkSettings(*NeuralNetExtended1);
-
-    // Help pictures and the tags that select their texts.
+void TfrmNeuralNetExtend::BuildHelpPictures()
+{
+    // The tag selects the picture's text.
     const struct {
         const char* name;
         int left;
@@ -183,13 +227,18 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     for (const auto& help : helps) {
         ui::PictureButton* p = Picture(help.name, "help_small", "Help", help.left, help.top);
         p->setProperty("Tag", help.tag);
-        ui::ConnectGuarded(p, &ui::PictureButton::clicked, this, [this, p] { Image15Click(p); });
         HelpPictures[h++] = p;
     }
     Image30 = HelpPictures[7];
     Image31 = HelpPictures[8];
+}
 
-    // Handlers; every one runs through the guard.
+void TfrmNeuralNetExtend::ConnectHandlers()
+{
+    // Every handler runs through the guard.
+    for (ui::PictureButton* help : HelpPictures) {
+        ui::ConnectGuarded(help, &ui::PictureButton::clicked, this, [this, help] { Image15Click(help); });
+    }
     const auto on = [this](ui::PictureButton* button, void (TfrmNeuralNetExtend::*handler)()) {
         ui::ConnectGuarded(button, &ui::PictureButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
@@ -214,17 +263,10 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     onChange(TimeFrameComboBox, &TfrmNeuralNetExtend::TimeFrameComboBoxChange);
     onChange(DecimalComboBox, &TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange);
 
-    Image34->hide();
-    Label3->hide();
-    RegisterWindow();
-    FormCreate();
-}
-
-ui::PictureButton* TfrmNeuralNetExtend::Picture(const char* name, const char* picture, const char* hint, int left, int top)
-{
-    auto* button = new ui::PictureButton(this, name, picture, hint);
-    button->move(left, top);
-    return button;
+    inputs_.assign(Edits.begin(), Edits.end());
+    inputs_.insert(inputs_.end(), {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1,
+                                   TimeFrameComboBox, CurrencyComboBox, MarketComboBox, DecimalComboBox, Image12,
+                                   Image13, Image14, Image32, Image33, LoadImage, Image9, Image10});
 }
 
 void TfrmNeuralNetExtend::FormCreate()
@@ -254,6 +296,9 @@ void TfrmNeuralNetExtend::ResetResultDisplay()
 
 void TfrmNeuralNetExtend::Image32Click()
 {
+    if (Locked()) {
+        return;
+    }
     for (int k = 1; k <= 10; ++k) {
         Edit(k)->clear();
     }
@@ -262,6 +307,9 @@ void TfrmNeuralNetExtend::Image32Click()
 
 void TfrmNeuralNetExtend::Image33Click()
 {
+    if (Locked()) {
+        return;
+    }
     for (int k = 11; k <= 20; ++k) {
         Edit(k)->clear();
     }
@@ -270,7 +318,7 @@ void TfrmNeuralNetExtend::Image33Click()
 
 void TfrmNeuralNetExtend::ClearButtonClick()
 {
-    if (busy_) {
+    if (Locked()) {
         return;
     }
     Image32Click();
@@ -280,6 +328,9 @@ void TfrmNeuralNetExtend::ClearButtonClick()
 
 void TfrmNeuralNetExtend::AddPrice(int first, QLineEdit* addEdit)
 {
+    if (Locked()) {
+        return;
+    }
     if (addEdit->text().isEmpty()) {
         ui::Dialogs().MessageBox(this, "Input error", "No data entered!", ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
@@ -329,7 +380,7 @@ void TfrmNeuralNetExtend::LoadFromFile()
 
 void TfrmNeuralNetExtend::LoadButtonClick()
 {
-    if (busy_) {
+    if (Locked()) {
         return;
     }
     if (ComboBox1->currentIndex() == 1) {
@@ -366,7 +417,11 @@ void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
     }
 }
 
-void TfrmNeuralNetExtend::Edit1PropertiesChange() { NotCalculated = true; }
+void TfrmNeuralNetExtend::Edit1PropertiesChange()
+{
+    NotCalculated = true;
+    ++priceChanges_;
+}
 
 void TfrmNeuralNetExtend::Image15Click(ui::PictureButton* sender)
 {
@@ -376,7 +431,7 @@ void TfrmNeuralNetExtend::Image15Click(ui::PictureButton* sender)
 
 void TfrmNeuralNetExtend::Image10Click()
 {
-    if (OnOptionsCommand) {
+    if (!Locked() && OnOptionsCommand) {
         OnOptionsCommand();
     }
 }

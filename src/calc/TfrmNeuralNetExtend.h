@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/CalcRecord.h"
+#include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
@@ -34,9 +35,12 @@ public:
     explicit TfrmNeuralNetExtend(QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
 
-    // Windows teaching right now. The training files next to the executable are shared, so while
-    // one window teaches no window may start a Calculate.
+    // Windows teaching right now. The training files next to the executable are shared, and the
+    // options reach every window, so while one window teaches the inputs of all are locked.
     static int TeachingCount();
+    // Told true when the first window starts teaching and false when the last one ends (the main
+    // window locks its Options command); an empty function removes it.
+    static void SetTeachingObserver(std::function<void(bool teaching)> observer);
 
     // Commands of the main window that the window's own pictures run.
     std::function<void()> OnOptionsCommand;
@@ -125,14 +129,19 @@ public:
     void Image11Click();
     void CalculateButtonClick();
     void SaveButtonClick();
-    void CalculateShortTerm();
-    void CalculateLongTerm();
+    // Reads every input of a Calculate; a text that is not a number raises its conversion error
+    // before anything is written or taught.
+    calc::TCalculateInputs GatherInputs();
+    void CalculateShortTerm(const calc::TCalculateInputs& inputs);
+    void CalculateLongTerm(const calc::TCalculateInputs& inputs);
     void NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender);
     void NeuralNetExtendedAfterTeach(neural::TNeuralNetBP& sender);
     void PaintBox1Paint(QPainter& canvas);
     void PaintBox2Paint(QPainter& canvas);
     void WriteSignalLog(const std::string& fileName);
     bool Busy() const { return busy_; }
+    // The controls a user changes the inputs with; locked while any window teaches.
+    const std::vector<QWidget*>& InputControls() const { return inputs_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,20 +151,34 @@ private:
     // A box's text as a number; a bad text raises the conversion error that names it.
     static double Price(const QLineEdit* edit);
     static std::int32_t Whole(const QLineEdit* edit);
+    std::vector<double> RowPrices(int first) const;
+    static bool Locked();
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
-    double TeachAndPredict(neural::TNeuralNetExtended& net, const std::string& trainingFile, const TVectorFloat& latest);
-    void DecideAndShow(bool shortTerm, const WavUtils::TVector& series, double price);
+    calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input, const char* trainingFile);
     void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
     void PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series, const QPixmap& badge, bool shortTerm);
     // Every price box of the row starting at box `first` holds text.
     bool RowComplete(int first) const;
-    bool LongTermTooShort() const;
     static void UpdateCommands();
     void RegisterWindow();
     bool busy_ = false;
+    // Counts the price changes, so a change during a Calculate leaves the window not calculated.
+    std::uint64_t priceChanges_ = 0;
+    std::vector<QWidget*> inputs_;
     QElapsedTimer pumpTimer_;
 
     void AddPrice(int first, QLineEdit* addEdit);
     void LoadFromFile();
+
+    // The parts of the window, built in this order over the background.
+    void BuildPriceRows();
+    void BuildParameters();
+    void BuildCommands();
+    void BuildResultArea();
+    void BuildHelpPictures();
+    void ConnectHandlers();
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);
+    QLineEdit* LineEdit(const QString& name, int left, int top, int width);
+    QComboBox* ComboBox(const char* name, const QStringList& items, int current, int left, int top, int width);
+    QLabel* Overlay(const char* name, int left, int top, int width, int height);
 };

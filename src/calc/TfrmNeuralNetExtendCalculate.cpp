@@ -2,10 +2,11 @@
 
 #include "calc/SignalLog.h"
 #include "calc/SignalNetwork.h"
+#include "calc/SignalPipeline.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Convert.h"
-#include "runtime/TextFile.h"
+#include "runtime/VectorState.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -36,11 +36,26 @@ int& Teaching()
     return count;
 }
 
+std::function<void(bool)>& TeachingObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
 }  // namespace
 
 double TfrmNeuralNetExtend::Price(const QLineEdit* edit) { return rt::StrToFloat(edit->text().toStdString()); }
 
 std::int32_t TfrmNeuralNetExtend::Whole(const QLineEdit* edit) { return rt::StrToInt(edit->text().toStdString()); }
+
+std::vector<double> TfrmNeuralNetExtend::RowPrices(int first) const
+{
+    std::vector<double> prices;
+    for (int k = first; k < first + 10; ++k) {
+        prices.push_back(Price(Edit(k)));
+    }
+    return prices;
+}
 
 // Marks the window as teaching for the time of a Calculate, whatever way the Calculate ends.
 class TfrmNeuralNetExtend::BusyScope {
@@ -50,9 +65,11 @@ public:
         window_.busy_ = true;
         ++Teaching();
         UpdateCommands();
+        window_.ProgressBar1->show();
     }
     ~BusyScope()
     {
+        window_.ProgressBar1->hide();
         window_.busy_ = false;
         --Teaching();
         UpdateCommands();
@@ -66,13 +83,23 @@ private:
 
 int TfrmNeuralNetExtend::TeachingCount() { return Teaching(); }
 
+bool TfrmNeuralNetExtend::Locked() { return Teaching() > 0; }
+
+void TfrmNeuralNetExtend::SetTeachingObserver(std::function<void(bool)> observer)
+{
+    TeachingObserver() = std::move(observer);
+}
+
 void TfrmNeuralNetExtend::UpdateCommands()
 {
     for (TfrmNeuralNetExtend* window : AllWindows()) {
-        window->Image12->setEnabled(Teaching() == 0);
-        for (QWidget* command : std::initializer_list<QWidget*>{window->Image9, window->LoadImage, window->SaveImage}) {
-            command->setEnabled(!window->busy_);
+        for (QWidget* input : window->inputs_) {
+            input->setEnabled(!Locked());
         }
+        window->SaveImage->setEnabled(!window->busy_);
+    }
+    if (TeachingObserver()) {
+        TeachingObserver()(Locked());
     }
 }
 
@@ -81,7 +108,7 @@ TfrmNeuralNetExtend::~TfrmNeuralNetExtend() { AllWindows().erase(this); }
 void TfrmNeuralNetExtend::RegisterWindow()
 {
     AllWindows().insert(this);
-    // A window opened while another teaches starts with its Calculate disabled too.
+    // A window opened while another teaches starts locked too.
     UpdateCommands();
 }
 
@@ -102,15 +129,44 @@ bool TfrmNeuralNetExtend::RowComplete(int first) const
     return true;
 }
 
-bool TfrmNeuralNetExtend::LongTermTooShort() const
+calc::TCalculateInputs TfrmNeuralNetExtend::GatherInputs()
 {
-    // An incomplete row means the long-term pipeline will not run at all.
-    return RowComplete(11) && ComboBox1->currentIndex() == 1 && !Memo5.isEmpty() && Memo5.size() < 10;
+    calc::TCalculateInputs in;
+    in.TimeFrame = TimeFrameComboBox->currentIndex();
+    in.StopLossPips = Whole(StopLossEdit);
+    in.TakeProfitPips = Whole(TakeProfitEdit);
+    in.Decimals = DecimalComboBox->currentIndex() + 1;
+    const std::int32_t divisor = PipDivisorFor(in.Decimals);
+    if (RowComplete(1)) {
+        in.Short = calc::ShortTermInput(RowPrices(1), in.StopLossPips, in.TakeProfitPips, divisor);
+    }
+    if (RowComplete(11)) {
+        const std::vector<double> boxes = RowPrices(11);
+        // An empty price list takes the short-term boxes.
+        QStringList list = Memo5;
+        if (list.isEmpty()) {
+            for (int k = 1; k <= 10; ++k) {
+                list << Edit(k)->text();
+            }
+        }
+        std::vector<double> series = boxes;
+        if (ComboBox1->currentIndex() == 1) {
+            const qsizetype n = std::min<qsizetype>(list.size(), 50);
+            series.clear();
+            for (qsizetype k = list.size() - n; k < list.size(); ++k) {
+                series.push_back(rt::StrToFloat(list[k].toStdString()));
+            }
+        }
+        Memo5 = list;
+        in.Long = calc::LongTermInput(series, {boxes[6], boxes[7], boxes[8], boxes[9]}, boxes[9], in.StopLossPips,
+                                      in.TakeProfitPips, divisor);
+    }
+    return in;
 }
 
 void TfrmNeuralNetExtend::CalculateButtonClick()
 {
-    if (busy_ || Teaching() > 0) {
+    if (Locked()) {
         return;
     }
     if (!NotCalculated) {
@@ -118,21 +174,21 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
                                  ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    if (LongTermTooShort()) {
+    const calc::TCalculateInputs inputs = GatherInputs();
+    if (inputs.Long && inputs.Long->Series.size() < calc::kMinSignalPrices) {
         ui::Dialogs().MessageBox(this, "Input error",
                                  "Not enough long term prices: the long term signal needs at least 10 prices.",
                                  ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
     }
-    settings::WriteTimeFrameOptions(TimeFrameComboBox->currentIndex(), Whole(StopLossEdit), Whole(TakeProfitEdit),
-                                    DecimalComboBox->currentIndex() + 1);
+    settings::WriteTimeFrameOptions(inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips, inputs.Decimals);
     TimeFrameComboBoxChange();
     ResetResultDisplay();
-    ProgressBar1->show();
+    const std::uint64_t changesBefore = priceChanges_;
     {
         BusyScope busy(*this);
-        CalculateShortTerm();
-        CalculateLongTerm();
+        CalculateShortTerm(inputs);
+        CalculateLongTerm(inputs);
     }
     if (!(ShortTermNoData && LongTermNoData)) {
         const std::time_t now = std::time(nullptr);
@@ -140,104 +196,48 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         localtime_r(&now, &local);
         WriteSignalLog(rt::ExecutablePath(calc::SignalLogFileName(local)));
     }
-    ProgressBar1->hide();
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
-    NotCalculated = false;
+    // Prices changed while teaching (only a program can do that) leave the window to be calculated.
+    NotCalculated = priceChanges_ != changesBefore;
 }
 
-double TfrmNeuralNetExtend::TeachAndPredict(neural::TNeuralNetExtended& net, const std::string& trainingFile,
-                                            const TVectorFloat& latest)
+calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
+                                              const char* trainingFile)
 {
-    rt::WriteFileAtomic(trainingFile, DataMemo);
-    calc::PrepareSignalTeaching(net, trainingFile);
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(calc::kSignalEpochs);
     pumpTimer_.start();
-    net.TeachFromFields();
-    TVectorFloat input(static_cast<std::size_t>(net.InputFieldsCount()));
-    for (std::size_t i = 0; i < input.size() && i < latest.size(); ++i) {
-        input[i] = latest[i];
-    }
-    net.ComputeFromRaw(input);
-    return net.GetOutput(0);
+    return calc::RunSignalPipeline(net, input, rt::ExecutablePath(trainingFile));
 }
 
-void TfrmNeuralNetExtend::DecideAndShow(bool shortTerm, const WavUtils::TVector& series, double price)
+void TfrmNeuralNetExtend::CalculateShortTerm(const calc::TCalculateInputs& inputs)
 {
-    float buy = 0;
-    float sell = 0;
-    (shortTerm ? calc::ShortTermPercentages : calc::LongTermPercentages)(series.values(), buy, sell);
-    const neural::TNeuralNetExtended& net = shortTerm ? *NeuralNetExtended : *NeuralNetExtended1;
-    const calc::TDecision decision = calc::Decide(buy, sell, shortTerm ? 1.0 : 1.5, price, net.MaxTestErrorValue,
-                                                  Whole(StopLossEdit), Whole(TakeProfitEdit), PipDivisor);
-    ShowResult(shortTerm, decision, series[series.size() - 1]);
-}
-
-void TfrmNeuralNetExtend::CalculateShortTerm()
-{
-    ShortTermNoData = !RowComplete(1);
+    ShortTermNoData = !inputs.Short;
     if (ShortTermNoData) {
         return;
     }
-    ShortInputs = WavUtils::TVector(10);
-    for (int k = 1; k <= 10; ++k) {
-        ShortInputs[static_cast<std::size_t>(k - 1)] = Price(Edit(k));
-    }
-    Decomposition = WavUtils::Decompose(ShortInputs, 2, 2);
-    ShortSmoothed = WavUtils::Smooth(Decomposition);
-    DataMemo = calc::TrainingText(ShortSmoothed.values());
-    const std::string trainingFile = rt::ExecutablePath("1.txt");
-    const double predicted = TeachAndPredict(*NeuralNetExtended, trainingFile,
-                                             {Price(Edit(7)), Price(Edit(8)), Price(Edit(9)), Price(Edit(10))});
-    ShortSeries = WavUtils::TVector(11);
-    for (std::size_t i = 0; i < 10; ++i) {
-        ShortSeries[i] = ShortInputs[i];
-    }
-    ShortSeries[10] = predicted;
-    DecideAndShow(true, ShortSeries, Price(Edit(10)));
-    std::remove(trainingFile.c_str());
+    ShortInputs = WavUtils::TVector(inputs.Short->Series);
+    const calc::TSignalOutput out = Teach(*NeuralNetExtended, *inputs.Short, "1.txt");
+    Decomposition = out.Decomposition;
+    ShortSmoothed = WavUtils::TVector(out.Taught);
+    ShortSeries = WavUtils::TVector(out.Series);
+    ShowResult(true, out.Decision, out.Predicted);
 }
 
-void TfrmNeuralNetExtend::CalculateLongTerm()
+void TfrmNeuralNetExtend::CalculateLongTerm(const calc::TCalculateInputs& inputs)
 {
-    LongTermNoData = !RowComplete(11);
+    LongTermNoData = !inputs.Long;
     if (LongTermNoData) {
         return;
     }
-    if (Memo5.isEmpty()) {
-        for (int k = 1; k <= 10; ++k) {
-            Memo5 << Edit(k)->text();
-        }
-    }
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(Memo5.size()), 50);
-    if (ComboBox1->currentIndex() == 1) {
-        LongLoadedSeries = WavUtils::TVector(n);
-        const std::size_t lines = static_cast<std::size_t>(Memo5.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            LongLoadedSeries[k] = rt::StrToFloat(Memo5[static_cast<qsizetype>(lines - n + k)].toStdString());
-        }
-    } else {
-        n = 10;
-        LongLoadedSeries = WavUtils::TVector(n);
-        for (int k = 11; k <= 20; ++k) {
-            LongLoadedSeries[static_cast<std::size_t>(k - 11)] = Price(Edit(k));
-        }
-    }
+    LongLoadedSeries = WavUtils::TVector(inputs.Long->Series);
     if (OnLongSeriesChanged) {
         OnLongSeriesChanged(LongLoadedSeries.values());
     }
     LongInputs = LongLoadedSeries.Clone();
-    DataMemo = calc::TrainingText(LongInputs.values());
-    const std::string trainingFile = rt::ExecutablePath("2.txt");
-    const double predicted = TeachAndPredict(*NeuralNetExtended1, trainingFile,
-                                             {Price(Edit(17)), Price(Edit(18)), Price(Edit(19)), Price(Edit(20))});
-    LongSeries = WavUtils::TVector(n + 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        LongSeries[i] = LongLoadedSeries[i];
-    }
-    LongSeries[n] = predicted;
-    DecideAndShow(false, LongSeries, Price(Edit(20)));
-    std::remove(trainingFile.c_str());
+    const calc::TSignalOutput out = Teach(*NeuralNetExtended1, *inputs.Long, "2.txt");
+    LongSeries = WavUtils::TVector(out.Series);
+    ShowResult(false, out.Decision, out.Predicted);
 }
 
 void TfrmNeuralNetExtend::NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender)
@@ -249,6 +249,9 @@ void TfrmNeuralNetExtend::NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sen
     }
     ProgressBar1->setValue(sender.CurrentEpoch);
     QCoreApplication::processEvents();
+    // Painting may have used 256-bit vector instructions; the teaching loop pays for that dirty
+    // state on every instruction unless it is cleared.
+    rt::ClearUpperVectorState();
     pumpTimer_.restart();
 }
 

@@ -17,7 +17,6 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrmOptions");
     setWindowTitle("Options");
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     ComboBox2 = new QComboBox(this);

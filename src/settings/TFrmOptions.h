@@ -7,8 +7,7 @@ class QComboBox;
 class QPushButton;
 class QSpinBox;
 
-// The options dialog: stop loss and take profit per time frame and the shared decimals. It
-// destroys itself when it closes.
+// The options dialog: stop loss and take profit per time frame and the shared decimals.
 class TFrmOptions : public QDialog {
     Q_OBJECT
 public:

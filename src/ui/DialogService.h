@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // Every modal interaction of the program goes through one service: the program installs the Qt
@@ -26,10 +27,13 @@ public:
     // The desktop's "open" for a file; the outcome is not reported.
     virtual void ShellOpen(QWidget* owner, const QString& path) = 0;
     virtual void BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs) = 0;
+    // Runs a modal dialog of the program (options, about) and returns its result code.
+    virtual int Exec(QDialog& dialog) = 0;
 };
 
 DialogService& Dialogs();
-// The service stays owned by the caller; nullptr restores the Qt one.
-void SetDialogs(DialogService* service);
+// The service stays owned by the caller; nullptr restores the Qt one. Returns the service that was
+// installed before (nullptr for the Qt one), so a caller can put it back.
+DialogService* SetDialogs(DialogService* service);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <utility>
 
 namespace ui {
 
@@ -87,7 +88,9 @@ QUrl ToShellUrl(const QString& target)
 
 DialogService& Dialogs() { return Installed() != nullptr ? *Installed() : DefaultService(); }
 
-void SetDialogs(DialogService* service) { Installed() = service; }
+DialogService* SetDialogs(DialogService* service) { return std::exchange(Installed(), service); }
+
+int QtDialogService::Exec(QDialog& dialog) { return dialog.exec(); }
 
 MsgResult QtDialogService::MessageBox(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
                                       MsgButtons buttons)

@@ -23,6 +23,7 @@ public:
     QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) override;
     void ShellOpen(QWidget* owner, const QString& path) override;
     void BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs) override;
+    int Exec(QDialog& dialog) override;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/ScriptedDialogService.h"
 
+#include <QDialog>
 #include <stdexcept>
 
 namespace ui {
@@ -13,21 +14,23 @@ void ScriptedDialogService::Unexpected(const Call& call)
     }
 }
 
+void ScriptedDialogService::ExpectMessage(const QString& caption, const QString& text, MsgResult answer)
+{
+    expected_.push_back({caption, text, answer});
+}
+
 MsgResult ScriptedDialogService::MessageBox(QWidget*, const QString& caption, const QString& text, MsgIcon icon,
                                             MsgButtons buttons)
 {
     Call call{"message", caption, text, icon, buttons, {}, nullptr, 0};
     Calls.push_back(call);
-    if (!MessageAnswers.empty()) {
-        const MsgResult answer = MessageAnswers.front();
-        MessageAnswers.pop_front();
-        return answer;
-    }
-    if (buttons != MsgButtons::Ok) {
+    if (expected_.empty() || expected_.front().caption != caption || expected_.front().text != text) {
         Unexpected(call);
-        return MsgResult::Cancel;
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
-    return MsgResult::Ok;
+    const MsgResult answer = expected_.front().answer;
+    expected_.pop_front();
+    return answer;
 }
 
 bool ScriptedDialogService::InputBox(QWidget*, const QString& caption, const QString& prompt, QString& value)
@@ -77,6 +80,21 @@ void ScriptedDialogService::ShellOpen(QWidget*, const QString& path)
 void ScriptedDialogService::BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs)
 {
     Calls.push_back(Call{"balloon", header, text, MsgIcon::None, MsgButtons::Ok, {}, anchor, visibleMs});
+}
+
+int ScriptedDialogService::Exec(QDialog& dialog)
+{
+    const Call call{"dialog", dialog.windowTitle(), {}, MsgIcon::None, MsgButtons::OkCancel, {}, &dialog, 0};
+    Calls.push_back(call);
+    if (DialogScripts.empty()) {
+        Unexpected(call);
+        return QDialog::Rejected;
+    }
+    const auto script = std::move(DialogScripts.front());
+    DialogScripts.pop_front();
+    dialog.setResult(QDialog::Rejected);
+    script(dialog);
+    return dialog.result();
 }
 
 std::vector<ScriptedDialogService::Call> ScriptedDialogService::Of(const QString& kind) const

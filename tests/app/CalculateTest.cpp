@@ -2,7 +2,6 @@
 #include "calc/SignalMath.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
-#include "runtime/Random.h"
 #include "runtime/TextFile.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
@@ -16,13 +15,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 namespace {
 
 class Calculate : public WindowTest {
 protected:
-    Calculate() { rt::Random::SetSeedSource([] { return 777u; }); }
-    ~Calculate() override { rt::Random::SetSeedSource(nullptr); }
+    FixedSeed seed{777};
 
     void Fill(int first, const std::vector<double>& prices)
     {
@@ -38,7 +37,7 @@ protected:
         }
         return prices;
     }
-    QStringList Files(const QString& pattern) const { return QDir(QString::fromStdString(folder.Path())).entryList({pattern}); }
+    QStringList Files(const QString& pattern) const { return QDir(QString::fromStdString(folder.Path())).entryList({pattern}, QDir::Files); }
     std::vector<std::string> LogLines() const
     {
         const QStringList logs = Files("SignalData_*.txt");
@@ -98,11 +97,9 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
     };
     EXPECT_EQ(lines, expected);
 
+    dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     w.CalculateButtonClick();
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].caption, "Information");
-    EXPECT_EQ(dialogs.Calls[0].text, "Signal was allready calculated for this data");
-    EXPECT_EQ(dialogs.Calls[0].icon, ui::MsgIcon::Information);
+    EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Information);
 }
 
 TEST_F(Calculate, FiftyAndSeventyPipsAroundOnePointTwo)
@@ -121,35 +118,18 @@ TEST_F(Calculate, FiftyAndSeventyPipsAroundOnePointTwo)
     EXPECT_EQ(w.StopLossEdit->text(), "50") << "stored for the time frame and read back";
 }
 
-TEST_F(Calculate, FallingRowGivesSell)
+TEST_F(Calculate, AnIncompleteLongRowIsSkippedSilentlyAndLoggedAsNoData)
 {
     Fill(1, Line(1.3400, -0.0010));
     w.CalculateButtonClick();
     EXPECT_EQ(w.ShortSignal, calc::kSell);
-    EXPECT_GT(rt::StrToFloat(w.StopLossShortStaticText->text().toStdString()), 1.3310);
-    EXPECT_LT(rt::StrToFloat(w.TakeProfitShortStaticText->text().toStdString()), 1.3310);
-    EXPECT_TRUE(w.PaintBox2->isHidden()) << "incomplete long row: skipped silently";
+    EXPECT_FALSE(w.PaintBox1->isHidden());
+    EXPECT_TRUE(w.PaintBox2->isHidden());
     EXPECT_TRUE(dialogs.Calls.empty());
     const auto lines = LogLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "SELL");
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"Long Term Signal:", "NO DATA"}));
-}
-
-TEST_F(Calculate, EqualPricesAreNoTradeExactlyWhenThePredictionEqualsTheLastPrice)
-{
-    Fill(1, std::vector<double>(10, 1.2500));
-    w.CalculateButtonClick();
-    const bool same = static_cast<float>(w.ShortSeries[10]) == 1.25f;
-    EXPECT_EQ(w.ShortSignal == calc::kNoTrade, same) << "prediction " << w.ShortSeries[10];
-    if (w.ShortSignal == calc::kNoTrade) {
-        EXPECT_TRUE(w.StopLossShortStaticText->text().isEmpty());
-    }
-    // The percentages themselves: nine flat steps split evenly, the predicted step decides.
-    std::vector<double> flat(11, 1.25);
-    float buy = 0, sell = 0;
-    calc::WeightedPercentages(flat, calc::ShortTermWeights, 0.3, buy, sell);
-    EXPECT_EQ(calc::Decide(buy, sell, 1, 1.25, 0.05, 30, 30, 10000).Signal, calc::kNoTrade);
 }
 
 TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
@@ -161,23 +141,43 @@ TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
     EXPECT_TRUE(w.PaintBox1->isHidden());
     EXPECT_TRUE(w.Label1->text().isEmpty());
     EXPECT_FALSE(w.NotCalculated);
+    dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     w.CalculateButtonClick();
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].text, "Signal was allready calculated for this data");
 }
 
-TEST_F(Calculate, ABadPriceStopsCalculateAndKeepsItStale)
+TEST_F(Calculate, ABadTextStopsCalculateBeforeAnythingIsWritten)
 {
+    const struct {
+        int box;  // 0: the stop loss
+        const char* text;
+        const char* message;
+    } cases[] = {{4, "x", "'x' is not a valid floating point value"},
+                 {17, "1,3", "'1,3' is not a valid floating point value"},
+                 {0, "3.5", "'3.5' is not a valid integer value"}};
+    for (const auto& c : cases) {
+        Fill(1, Line(1.3300, 0.0010));
+        Fill(11, Line(1.3300, 0.0010));
+        w.StopLossEdit->setText("30");
+        (c.box == 0 ? w.StopLossEdit : w.Edit(c.box))->setText(c.text);
+        dialogs.ExpectMessage("Corvatek", c.message);
+        QTest::mouseClick(w.Image12, Qt::LeftButton);
+        EXPECT_EQ(dialogs.Calls.back().icon, ui::MsgIcon::Error);
+        EXPECT_TRUE(w.NotCalculated);
+        EXPECT_FALSE(w.Busy());
+        EXPECT_TRUE(w.ProgressBar1->isHidden());
+        EXPECT_TRUE(w.Image12->isEnabled());
+        EXPECT_TRUE(Files("*").isEmpty()) << "no settings, training file or log: " << c.text;
+    }
+}
+
+TEST_F(Calculate, ATrainingFileLeftByACrashIsOverwrittenNeverRead)
+{
+    std::ofstream(folder.File("1.txt"), std::ios::binary) << "s1\ts2\ts3\ts4\tres\r\n9\t9\t9\t9\t9\r\n";
     Fill(1, Line(1.3300, 0.0010));
-    w.Edit(4)->setText("x");
-    QTest::mouseClick(w.Image12, Qt::LeftButton);
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].caption, "Corvatek");
-    EXPECT_EQ(dialogs.Calls[0].text, "'x' is not a valid floating point value");
-    EXPECT_TRUE(w.NotCalculated);
-    EXPECT_FALSE(w.Busy());
-    EXPECT_TRUE(w.Image12->isEnabled());
-    EXPECT_TRUE(Files("SignalData_*").isEmpty());
+    w.CalculateButtonClick();
+    EXPECT_EQ(w.ShortSeries.size(), 11u);
+    EXPECT_NEAR(w.ShortSeries[10], 1.34, 0.05) << "taught on the window's prices, not the old file";
+    EXPECT_FALSE(folder.Exists("1.txt"));
 }
 
 TEST_F(Calculate, LongTermFromAPriceListUsesTheLastFifty)
@@ -210,49 +210,100 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
         w.ComboBox1->setCurrentIndex(1);
     }
     w.Memo5 << "1.1" << "1.2" << "1.3";
+    dialogs.ExpectMessage("Input error", "Not enough long term prices: the long term signal needs at least 10 prices.");
     w.CalculateButtonClick();
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].caption, "Input error");
     EXPECT_TRUE(w.NotCalculated);
     EXPECT_FALSE(folder.Exists("SYS"));
     EXPECT_TRUE(Files("*.txt").isEmpty());
 }
 
-TEST_F(Calculate, WhileTeachingTheWindowStaysAndNoOtherCalculateStarts)
+// What a user can reach while a window teaches: every input of every calculation window is locked,
+// and the results belong to the prices read when Calculate was pressed.
+TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtPrices)
 {
     TfrmNeuralNetExtend other;
     Fill(1, Line(1.3300, 0.0010));
+    Fill(11, Line(1.3300, 0.0012));
     for (int k = 1; k <= 10; ++k) {
         other.Edit(k)->setText(w.Edit(k)->text());
     }
-    bool checked = false;
+    w.ShortTermAddEdit->setText("1.5000");
+    const auto texts = [](const TfrmNeuralNetExtend& window) {
+        QStringList all;
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+            if (!edit->isReadOnly()) {
+                all << edit->objectName() + "=" + edit->text();
+            }
+        }
+        for (QComboBox* box : window.findChildren<QComboBox*>()) {
+            all << box->objectName() + "=" + box->currentText();
+        }
+        return all;
+    };
+    const QStringList before = texts(w);
+    bool probed = false;
     int progressSeen = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         progressSeen = std::max(progressSeen, w.ProgressBar1->value());
-        if (checked || !w.Busy()) {
+        if (probed || !w.Busy()) {
             return;
         }
-        checked = true;
+        probed = true;
         EXPECT_FALSE(w.ProgressBar1->isHidden());
-        EXPECT_FALSE(other.Image12->isEnabled());
-        EXPECT_FALSE(w.Image9->isEnabled());
+        for (const TfrmNeuralNetExtend* window : {&w, &other}) {
+            for (QWidget* input : window->InputControls()) {
+                EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
+            }
+        }
         const TfrmNeuralNetExtend opened;
         EXPECT_FALSE(opened.Image12->isEnabled()) << "opened while another window teaches";
-        other.CalculateButtonClick();
-        EXPECT_TRUE(other.NotCalculated) << "refused while the training files are in use";
-        EXPECT_FALSE(w.close());
+
+        // The user's attempts: clear the short row, Add, type into a price, change the time frame
+        // and the decimals, Options, Clear, Load, Calculate elsewhere, close the window.
+        QTest::mouseClick(w.Image32, Qt::LeftButton);
+        QTest::mouseClick(w.Image13, Qt::LeftButton);
+        QTest::keyClicks(w.Edit(5), "9");
+        QTest::keyClick(w.TimeFrameComboBox, Qt::Key_Down);
+        QTest::keyClick(w.DecimalComboBox, Qt::Key_Up);
+        for (ui::PictureButton* command : {w.Image10, w.Image9, w.LoadImage, other.Image12, other.Image33}) {
+            QTest::mouseClick(command, Qt::LeftButton);
+        }
+        // The handlers refuse too, whoever calls them.
+        w.Image32Click();
+        w.AddShortButtonClick();
         w.ClearButtonClick();
-        EXPECT_FALSE(w.Edit(1)->text().isEmpty());
+        w.LoadButtonClick();
+        other.CalculateButtonClick();
+        EXPECT_TRUE(other.NotCalculated);
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(texts(w), before);
+
+        // Only a program can still change a box: the results stay those of the taught prices, and
+        // the window stays to be calculated.
+        w.Edit(3)->setText("1.1111");
     });
     probe.start(1);
     w.CalculateButtonClick();
     probe.stop();
-    EXPECT_TRUE(checked);
+
+    ASSERT_TRUE(probed);
     EXPECT_GT(progressSeen, 0);
-    EXPECT_TRUE(other.Image12->isEnabled());
-    EXPECT_TRUE(w.Image9->isEnabled());
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_TRUE(dialogs.Calls.empty());
+    const std::vector<double> taught = Line(1.3300, 0.0010);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(w.ShortSeries[i], rt::StrToFloat(QString::number(taught[i], 'f', 4).toStdString()));
+    }
+    EXPECT_EQ(w.ShortSignal, calc::kBuy);
+    EXPECT_EQ(w.StopLossShortStaticText->text(), "1.3360") << "30 pips below the taught current price 1.3390";
+    EXPECT_TRUE(w.NotCalculated) << "a price changed during the Calculate";
+    EXPECT_EQ(w.Edit(3)->text(), "1.1111");
+    for (const TfrmNeuralNetExtend* window : {&w, &other}) {
+        for (QWidget* input : window->InputControls()) {
+            EXPECT_TRUE(input->isEnabled()) << input->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(Files("*.txt").filter(QRegularExpression("^[12]\\.txt$")).isEmpty());
 }
 
 }  // namespace

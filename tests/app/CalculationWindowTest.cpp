@@ -22,7 +22,7 @@ protected:
         return *window_;
     }
     template <typename T>
-    T* Find(const char* name) { return Window().findChild<T*>(name); }
+    T* Find(const char* name) { return Child<T>(&Window(), name); }
     void Click(const char* picture) { QTest::mouseClick(Find<ui::PictureButton>(picture), Qt::LeftButton); }
 
     std::unique_ptr<TfrmNeuralNetExtend> window_;
@@ -91,11 +91,9 @@ TEST_F(CalculationWindow, AddingNothingIsAnInputError)
 {
     TfrmNeuralNetExtend& w = Window();
     w.Edit(20)->setText("1.1");
+    dialogs.ExpectMessage("Input error", "No data entered!");
     Click("Image14");
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].caption, "Input error");
-    EXPECT_EQ(dialogs.Calls[0].text, "No data entered!");
-    EXPECT_EQ(dialogs.Calls[0].icon, ui::MsgIcon::Error);
+    EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Error);
     EXPECT_EQ(w.Edit(20)->text(), "1.1");
 }
 
@@ -161,11 +159,9 @@ TEST_F(CalculationWindow, DecimalsWithABadStopLossWriteNothing)
 {
     TfrmNeuralNetExtend& w = Window();
     w.StopLossEdit->setText("abc");
+    dialogs.ExpectMessage("Corvatek", "'abc' is not a valid integer value");
     w.DecimalComboBox->setCurrentIndex(4);
-    ASSERT_EQ(dialogs.Of("message").size(), 1u);
-    EXPECT_EQ(dialogs.Calls[0].caption, "Corvatek");
-    EXPECT_EQ(dialogs.Calls[0].text, "'abc' is not a valid integer value");
-    EXPECT_EQ(dialogs.Calls[0].icon, ui::MsgIcon::Error);
+    EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Error);
     EXPECT_EQ(w.Decimals, 5);
     EXPECT_EQ(w.PipDivisor, 100000);
     EXPECT_FALSE(folder.Exists("SYS"));
@@ -178,7 +174,6 @@ TEST_F(CalculationWindow, HelpPicturesOpenTheirBalloons)
     const int tags[] = {0, 1, 2, 3, 4, 5, 6, 7, 7};
     for (int i = 0; i < 9; ++i) {
         auto* picture = Find<ui::PictureButton>(pictures[i]);
-        ASSERT_NE(picture, nullptr) << pictures[i];
         w.Image15Click(picture);
         const auto& call = dialogs.Calls.back();
         EXPECT_EQ(call.kind, "balloon");

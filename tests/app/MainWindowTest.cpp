@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,17 +31,18 @@ protected:
     }
     ~MainWindow() override { DestroyApplicationWindows(); }
 
-    QAction* Action(const char* name) { return Form1->findChild<QAction*>(name); }
+    QAction* Action(const char* name) { return Child<QAction>(Form1, name); }
 
     // Runs `script` on the options dialog once it is open, then closes it with `button`.
     void WithOptions(const std::function<void(TFrmOptions&)>& script, const char* button)
     {
-        QTimer::singleShot(0, [=] {
-            ASSERT_NE(FrmOptions, nullptr);
+        dialogs.DialogScripts.push_back([=](QDialog& dialog) {
+            ASSERT_EQ(FrmOptions, &dialog);
             script(*FrmOptions);
-            FrmOptions->findChild<QPushButton*>(button)->click();
+            Child<QPushButton>(&dialog, button)->click();
         });
         Form1->Options2Click();
+        EXPECT_TRUE(dialogs.DialogScripts.empty()) << "the options dialog was not shown";
     }
 
     void CloseAll()
@@ -79,7 +81,7 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
     EXPECT_EQ(Action("Options2")->shortcut().toString(), "Ctrl+P");
 
     QStringList hints;
-    auto* bar = Form1->findChild<QToolBar*>("ToolBar1");
+    auto* bar = Child<QToolBar>(Form1, "ToolBar1");
     for (QAction* a : bar->actions()) {
         hints << (a->isSeparator() ? "-" : bar->widgetForAction(a)->toolTip());
     }
@@ -139,6 +141,29 @@ TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
     EXPECT_EQ(FrmOptions, nullptr);
 }
 
+TEST_F(MainWindow, OptionsAreLockedWhileAWindowTeaches)
+{
+    for (int k = 1; k <= 10; ++k) {
+        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+    }
+    bool probed = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (probed || !frmNeuralNetExtend->Busy()) {
+            return;
+        }
+        probed = true;
+        EXPECT_FALSE(Action("Options2")->isEnabled());
+        Form1->Options2Click();  // a dialog here would fail the test
+        frmNeuralNetExtend->Image10Click();
+    });
+    probe.start(1);
+    frmNeuralNetExtend->CalculateButtonClick();
+    probe.stop();
+    EXPECT_TRUE(probed);
+    EXPECT_TRUE(Action("Options2")->isEnabled());
+}
+
 TEST_F(MainWindow, CancelStillRereadsAndKeepsWhatWasApplied)
 {
     frmNeuralNetExtend->StopLossEdit->setText("999");  // typed, never stored
@@ -178,14 +203,11 @@ TEST_F(MainWindow, OptionsDialogRules)
 TEST_F(MainWindow, RefusedSettingsWriteShowsTheErrorAndKeepsTheFile)
 {
     WriteSettings("[Main]\r\nStopLoss0=15\r\n");
+    dialogs.ExpectMessage("Corvatek", QString::fromStdString("Unable to write to " + folder.File("SYS")));
     WithReadOnlyFolder(folder.Path(), [&] {
         WithOptions([](TFrmOptions& options) { options.Button4->click(); }, "Button2");
     });
-    const auto messages = dialogs.Of("message");
-    ASSERT_GE(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "Corvatek");
-    EXPECT_EQ(messages[0].icon, ui::MsgIcon::Error);
-    EXPECT_EQ(messages[0].text, QString::fromStdString("Unable to write to " + folder.File("SYS")));
+    EXPECT_EQ(dialogs.Of("message").at(0).icon, ui::MsgIcon::Error);
     EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nStopLoss0=15\r\n");
 }
 
@@ -195,22 +217,21 @@ TEST_F(MainWindow, HelpGoesToTheShellAndCopyrightsIsCreatedForEachUse)
     ASSERT_EQ(dialogs.Of("shell").size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].text, QString::fromStdString(folder.File("vantrellhelp.chm")));
 
-    QPointer<TFrmAbout> first;
+    std::vector<QPointer<QDialog>> shown;
     for (int i = 0; i < 2; ++i) {
-        QTimer::singleShot(0, [&] {
-            ASSERT_NE(FrmAbout, nullptr);
-            EXPECT_EQ(FrmAbout->windowTitle(), "Copyrights");
-            EXPECT_NE(FrmAbout, first.data());
-            if (!first) {
-                first = FrmAbout;
-            }
-            FrmAbout->findChild<QPushButton*>("OKButton")->click();
+        dialogs.DialogScripts.push_back([&](QDialog& dialog) {
+            EXPECT_EQ(FrmAbout, &dialog);
+            EXPECT_EQ(dialog.windowTitle(), "Copyrights");
+            shown.emplace_back(&dialog);
+            Child<QPushButton>(&dialog, "OKButton")->click();
         });
         Action("Copyrights1")->trigger();
-        QApplication::processEvents();
+        EXPECT_EQ(FrmAbout, nullptr);
     }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull()) << "destroyed when closed";
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& dialog : shown) {
+        EXPECT_TRUE(dialog.isNull()) << "destroyed when closed";
+    }
 }
 
 }  // namespace

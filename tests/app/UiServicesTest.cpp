@@ -1,3 +1,4 @@
+#include "WindowTest.h"
 #include "ui/BalloonHint.h"
 
 #include <QApplication>
@@ -27,8 +28,8 @@ TEST(BalloonHint, ShowsHeaderAndTextLeftDownAndStaysOnScreen)
     ui::ShowBalloonHint(anchor, "Help", "First line\r\nSecond line", 500000);
     QWidget* balloon = OpenBalloon();
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->findChild<QLabel*>("BalloonHeader")->text(), "Help");
-    EXPECT_EQ(balloon->findChild<QLabel*>("BalloonText")->text(), "First line\nSecond line");
+    EXPECT_EQ(Child<QLabel>(balloon, "BalloonHeader")->text(), "Help");
+    EXPECT_EQ(Child<QLabel>(balloon, "BalloonText")->text(), "First line\nSecond line");
     EXPECT_GE(balloon->x(), anchor->screen()->availableGeometry().left()) << "near the left edge it is moved on-screen";
     EXPECT_GE(balloon->y(), anchor->mapToGlobal(QPoint(0, anchor->height())).y());
 

@@ -1,5 +1,7 @@
-// One test main for the window tests: offscreen, a pinned style and locale, the artwork.
+// One test main for the window tests: offscreen, a pinned style and locale, the artwork, and a
+// dialog service that fails on any dialog, so no test can ever block in a real modal loop.
 #include "ui/PictureButton.h"
+#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +14,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     ui::InitArtworkResources();
+    ui::ScriptedDialogService noRealDialogs;
+    noRealDialogs.OnUnexpected = [](const ui::ScriptedDialogService::Call& call) {
+        ADD_FAILURE() << "a real dialog would have opened: " << call.kind.toStdString() << " "
+                      << call.caption.toStdString() << " " << call.text.toStdString();
+    };
+    ui::SetDialogs(&noRealDialogs);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    ui::SetDialogs(nullptr);
+    return result;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "calc/SignalMath.h"
+#include "neural/NeuralNetExtended.h"
+#include "signal/WavUtils.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One price series through smoothing, teaching, prediction and decision, free of any window: the
+// calculation window, the benchmarks and the tests run exactly this.
+namespace calc {
+
+// The smallest series a signal can be taught from: the percentages look at the last ten steps.
+inline constexpr std::size_t kMinSignalPrices = 10;
+
+struct TSignalInput {
+    std::vector<double> Series;       // the prices taught, oldest first
+    std::array<double, 4> Latest{};   // the four newest raw prices, the prediction's input
+    double CurrentPrice = 0;          // the price the levels are placed around
+    double Factor = 1;                // applied to the pip distances
+    bool Smooth = false;              // teach the wavelet-smoothed series instead of the raw one
+    std::array<int, 10> Weights = ShortTermWeights;
+    std::int32_t StopLossPips = 0;
+    std::int32_t TakeProfitPips = 0;
+    std::int32_t PipDivisor = 10000;
+};
+
+// Ten prices, smoothed, the pip distances as they are.
+TSignalInput ShortTermInput(const std::vector<double>& prices, std::int32_t stopLossPips, std::int32_t takeProfitPips,
+                            std::int32_t pipDivisor);
+// Ten to fifty prices, raw, 1.5 times the pip distances. The prediction starts from `latest` and
+// the levels from `current` (the newest long-term boxes, which after an import hold the newest
+// loaded prices).
+TSignalInput LongTermInput(const std::vector<double>& series, const std::array<double, 4>& latest, double current,
+                           std::int32_t stopLossPips, std::int32_t takeProfitPips, std::int32_t pipDivisor);
+
+struct TSignalOutput {
+    WavUtils::TDecomposition Decomposition;  // of the series, when smoothed
+    std::vector<double> Taught;              // the values the training text was made of
+    std::vector<double> Series;              // the series followed by the predicted price
+    double Predicted = 0;
+    TDecision Decision;
+};
+
+// Writes the training text to `trainingFile` (replacing whatever an earlier run left there),
+// teaches `net` from it and removes it again, also when teaching fails. `net` carries the window's
+// stored settings (ApplySignalNetworkSettings) and its epoch handler.
+TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,
+                                const std::string& trainingFile);
+
+}  // namespace calc
