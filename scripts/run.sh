@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVATEK_BUILD_TESTS=OFF
-cmake --build build-release --target corvatek
+# Configured once; later runs only build what changed.
+if [ ! -f build-release/CMakeCache.txt ]; then
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVATEK_BUILD_TESTS=OFF
+fi
+cmake --build build-release --target corvatek --parallel "$(nproc)"
 exec ./build-release/src/app/corvatek "$@"

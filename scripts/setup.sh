@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xdg-utils
+    xdg-utils locales
 )
 if [ "${CORVATEK_BENCH:-0}" = 1 ]; then
     packages+=(libfann-dev)
@@ -17,12 +17,18 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The tests check that a German number locale (decimal comma) changes no number text.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

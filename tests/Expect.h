@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Exceptions.h"
 #include "runtime/Random.h"
 
 #include <cstdint>

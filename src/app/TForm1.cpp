@@ -32,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
     setCentralWidget(MdiArea);
+    MdiArea->viewport()->installEventFilter(this);
     BuildMenuAndToolBar();
 }
 
@@ -143,10 +144,20 @@ TfrmNeuralNetExtend* TForm1::new1Click()
     return calc;
 }
 
-void TForm1::CentreSubWindow(QMdiSubWindow* sub) const
+void TForm1::CentreSubWindow(QMdiSubWindow* sub)
 {
     const QSize area = MdiArea->viewport()->size();
     sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+    centred_ = sub;
+    centredAt_ = sub->pos();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MdiArea->viewport() && event->type() == QEvent::Resize && centred_ && centred_->pos() == centredAt_) {
+        CentreSubWindow(centred_);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::Open1Click()

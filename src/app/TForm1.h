@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -20,7 +21,7 @@ public:
     TfrmNeuralNetExtend* ActiveCalculation() const;
     QList<TfrmNeuralNetExtend*> Calculations() const;
     // Places a calculation window in the middle of the frame's client area.
-    void CentreSubWindow(QMdiSubWindow* sub) const;
+    void CentreSubWindow(QMdiSubWindow* sub);
 
     TfrmNeuralNetExtend* new1Click();
     void Open1Click();
@@ -38,7 +39,12 @@ public:
 protected:
     // The program does not end while a calculation window is teaching.
     void closeEvent(QCloseEvent* event) override;
+    // Keeps the window centred last in the middle while the frame changes size (a window manager
+    // maximises the frame after start-up), until the user moves it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenuAndToolBar();
+    QPointer<QMdiSubWindow> centred_;
+    QPoint centredAt_;
 };

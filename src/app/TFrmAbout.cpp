@@ -26,6 +26,8 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
         this);
     description->setObjectName("DescriptionLabel");
     description->setWordWrap(true);
+    // A wrapped text gets its height from a fixed width; the dialog then takes the size it needs.
+    description->setFixedWidth(340);
     auto* link = new QLabel(QString("<a href='%1'>%1</a>").arg(kSite), this);
     link->setObjectName("SiteLink");
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -45,5 +47,5 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    setFixedWidth(460);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

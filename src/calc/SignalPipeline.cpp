@@ -1,6 +1,7 @@
 #include "calc/SignalPipeline.h"
 
 #include "calc/SignalNetwork.h"
+#include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
 #include "runtime/TextFile.h"
 
@@ -57,12 +58,29 @@ TSignalInput LongTermInput(const std::vector<double>& series, const std::array<d
     return input;
 }
 
+void CheckSignalPrices(const TSignalInput& input)
+{
+    const auto check = [](double price) {
+        if (!(price > 0)) {
+            throw EPriceError("Prices must be greater than 0: " + rt::FloatToStrGeneral(price) + " is not.");
+        }
+    };
+    for (double price : input.Series) {
+        check(price);
+    }
+    for (double price : input.Latest) {
+        check(price);
+    }
+    check(input.CurrentPrice);
+}
+
 TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,
                                 const std::string& trainingFile)
 {
     if (input.Series.size() < kMinSignalPrices) {
         throw rt::Exception("Not enough prices: a signal needs at least 10 prices.");
     }
+    CheckSignalPrices(input);
     TSignalOutput out;
     if (input.Smooth) {
         out.Decomposition = WavUtils::Decompose(WavUtils::TVector(input.Series), 2, 2);

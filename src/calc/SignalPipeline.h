@@ -2,6 +2,7 @@
 
 #include "calc/SignalMath.h"
 #include "neural/NeuralNetExtended.h"
+#include "runtime/Exceptions.h"
 #include "signal/WavUtils.h"
 
 #include <array>
@@ -37,6 +38,14 @@ TSignalInput ShortTermInput(const std::vector<double>& prices, std::int32_t stop
 TSignalInput LongTermInput(const std::vector<double>& series, const std::array<double, 4>& latest, double current,
                            std::int32_t stopLossPips, std::int32_t takeProfitPips, std::int32_t pipDivisor);
 
+// A price a signal cannot be computed for (not greater than 0).
+class EPriceError : public rt::Exception {
+    using Exception::Exception;
+};
+
+// Raises EPriceError for the first price of `input` that is not greater than 0.
+void CheckSignalPrices(const TSignalInput& input);
+
 struct TSignalOutput {
     WavUtils::TDecomposition Decomposition;  // of the series, when smoothed
     std::vector<double> Taught;              // the values the training text was made of
@@ -45,7 +54,7 @@ struct TSignalOutput {
     TDecision Decision;
 };
 
-// Writes the training text to `trainingFile` (replacing whatever an earlier run left there),
+// Checks the prices, then writes the training text to `trainingFile` (replacing whatever an earlier run left there),
 // teaches `net` from it and removes it again, also when teaching fails. `net` carries the window's
 // stored settings (ApplySignalNetworkSettings) and its epoch handler.
 TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,

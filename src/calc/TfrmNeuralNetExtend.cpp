@@ -16,9 +16,6 @@
 
 namespace {
 
-const char* const kOpenFilter = "CSV (Metatrader)|*.CSV|XML (TradeStation)|*.XML|TXT (DealBook360, VT Trader)|*.TXT|"
-                                "SAV (Corvatek)|*.SAV|All Supported Files|*.CSV;*.XML;*.TXT;*.SAV";
-
 const char* const kFromFileNotice = "Long Term price data (for peaks and valleys) is successfully loaded from file. To "
                                     "switch back to manual input please change here to \"Manual\"";
 
@@ -27,7 +24,6 @@ const QStringList kCurrencies = {"EUR/USD", "USD/CHF", "GBP/USD", "USD/JPY", "AU
 const QStringList kMarkets = {"Forex", "SpreadBetting", "Stocks", "Futures", "Indices", "Emini"};
 
 constexpr int kBalloonVisibleMs = 500000;
-constexpr QPoint kComboBox1Manual(304, 112);
 
 }  // namespace
 
@@ -133,6 +129,7 @@ void TfrmNeuralNetExtend::BuildPriceRows()
     Label3->setFont(notice);
     Label3->setStyleSheet("color: white;");
     ComboBox1 = ComboBox("ComboBox1", {"Manual", "From File"}, 0, kComboBox1Manual.x(), kComboBox1Manual.y(), 100);
+    ShowInputMode(false);
 }
 
 void TfrmNeuralNetExtend::BuildParameters()
@@ -346,38 +343,6 @@ void TfrmNeuralNetExtend::AddShortButtonClick() { AddPrice(1, ShortTermAddEdit);
 
 void TfrmNeuralNetExtend::AddLongButtonClick() { AddPrice(11, LongTermAddEdit); }
 
-void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
-{
-    const bool fromFile = ComboBox1->currentIndex() == 1;
-    for (int k = 11; k <= 20; ++k) {
-        Edit(k)->setVisible(!fromFile);
-    }
-    LongTermAddEdit->setVisible(!fromFile);
-    Image14->setVisible(!fromFile);
-    Image34->setVisible(fromFile);
-    Label3->setVisible(fromFile);
-    ComboBox1->raise();
-    if (fromFile) {
-        LoadFromFile();
-    } else {
-        ComboBox1->move(kComboBox1Manual);
-    }
-}
-
-void TfrmNeuralNetExtend::LoadFromFile()
-{
-    setWindowTitle("Calculate");
-    const QString file = ui::Dialogs().OpenFileName(this, kOpenFilter);
-    if (file.isEmpty()) {
-        ComboBox1->setCurrentIndex(0);
-        return;
-    }
-    // Reading price and calculation files is not part of this version yet: say so and stay manual.
-    ui::Dialogs().MessageBox(this, "Information", "Loading price files is not available in this version.",
-                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
-    ComboBox1->setCurrentIndex(0);
-}
-
 void TfrmNeuralNetExtend::LoadButtonClick()
 {
     if (Locked()) {
@@ -402,7 +367,7 @@ void TfrmNeuralNetExtend::TimeFrameComboBoxChange()
     StopLossEdit->setText(QString::number(StopLossPips));
     TakeProfitEdit->setText(QString::number(TakeProfitPips));
     // A change of selection runs the decimals handler, which writes the values just read back.
-    DecimalComboBox->setCurrentIndex(Decimals >= 1 && Decimals <= 5 ? Decimals - 1 : -1);
+    DecimalComboBox->setCurrentIndex(Decimals - 1);
     PipDivisor = PipDivisorFor(Decimals);
 }
 

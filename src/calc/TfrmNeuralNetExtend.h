@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -31,6 +32,9 @@ class TfrmNeuralNetExtend : public QWidget, public TCalcRecord {
 public:
     static constexpr int kBackgroundWidth = 1000;
     static constexpr int kBackgroundHeight = 649;
+    // ComboBox1's place in "Manual" mode, and in the "From File" banner next to "change here".
+    static constexpr QPoint kComboBox1Manual{304, 112};
+    static constexpr QPoint kComboBox1Banner{432, 139};
 
     explicit TfrmNeuralNetExtend(QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
@@ -168,7 +172,15 @@ private:
     QElapsedTimer pumpTimer_;
 
     void AddPrice(int first, QLineEdit* addEdit);
-    void LoadFromFile();
+
+    // --- loading price files ---
+    enum class LoadOutcome { Loaded, Cancelled, Refused };
+    LoadOutcome LoadFromFile();
+    // Puts the prices of a file into the boxes, the price list and the long-term series.
+    void TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices);
+    // Shows or hides the long-term row and the "From File" banner; loads nothing.
+    void ShowInputMode(bool fromFile);
+    bool fromFileShown_ = false;
 
     // The parts of the window, built in this order over the background.
     void BuildPriceRows();

@@ -175,6 +175,17 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         return;
     }
     const calc::TCalculateInputs inputs = GatherInputs();
+    try {
+        for (const auto& input : {inputs.Short, inputs.Long}) {
+            if (input) {
+                calc::CheckSignalPrices(*input);
+            }
+        }
+    } catch (const calc::EPriceError& error) {
+        ui::Dialogs().MessageBox(this, "Input error", QString::fromStdString(error.Message()), ui::MsgIcon::Error,
+                                 ui::MsgButtons::Ok);
+        return;
+    }
     if (inputs.Long && inputs.Long->Series.size() < calc::kMinSignalPrices) {
         ui::Dialogs().MessageBox(this, "Input error",
                                  "Not enough long term prices: the long term signal needs at least 10 prices.",

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -28,6 +29,27 @@ const char* SignalName(std::int32_t signal)
 
 QString PriceText(double price, int decimals) { return QString::fromStdString(rt::FormatPrice(price, decimals)); }
 
+// Shows a price whole in its narrow box: the font shrinks for long prices (10262.80) down to a
+// size that stays readable.
+template <typename Box>
+void SetFittedText(Box* box, const QString& text)
+{
+    constexpr int kLargestPx = 11;
+    constexpr int kSmallestPx = 7;
+    QFont font = box->font();
+    for (int px = kLargestPx; px >= kSmallestPx; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(text) <= box->width() - 4) {
+            break;
+        }
+    }
+    box->setFont(font);
+    box->setText(text);
+}
+
+// The large signal picture, a little smaller than its place so it stays inside the Results panel.
+const QSize kLargeSignalSize(64, 48);
+
 }  // namespace
 
 void TfrmNeuralNetExtend::ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted)
@@ -39,17 +61,17 @@ void TfrmNeuralNetExtend::ShowResult(bool shortTerm, const calc::TDecision& deci
     QLineEdit* takeProfit = shortTerm ? TakeProfitShortStaticText : TakeProfitLongStaticText;
     QLabel* icon = shortTerm ? Image20 : Image21;
 
-    large->setPixmap(ui::Artwork(QString("signal_") + SignalName(decision.Signal)));
+    large->setPixmap(ui::Artwork(QString("signal_") + SignalName(decision.Signal), kLargeSignalSize));
     percentages->setText(QString("Buy %1% Sell %2%")
                              .arg(QString::fromStdString(rt::FormatFixed(decision.Buy, 2)),
                                   QString::fromStdString(rt::FormatFixed(decision.Sell, 2))));
     (shortTerm ? ShortSignal : LongSignal) = decision.Signal;
     (shortTerm ? ShortBuyPercent : LongBuyPercent) = decision.Buy;
     (shortTerm ? ShortSellPercent : LongSellPercent) = decision.Sell;
-    predictedText->setText(PriceText(predicted, Decimals));
+    SetFittedText(predictedText, PriceText(predicted, Decimals));
     if (decision.Signal != calc::kNoTrade) {
-        stopLoss->setText(PriceText(decision.StopLoss, Decimals));
-        takeProfit->setText(PriceText(decision.TakeProfit, Decimals));
+        SetFittedText(stopLoss, PriceText(decision.StopLoss, Decimals));
+        SetFittedText(takeProfit, PriceText(decision.TakeProfit, Decimals));
     }
     (shortTerm ? Image7 : Image8) = ui::Artwork(QString("badge_") + SignalName(decision.Signal));
     icon->setPixmap(ui::Artwork(QString("small_") + SignalName(decision.Signal)));
@@ -63,7 +85,11 @@ void TfrmNeuralNetExtend::ShowResult(bool shortTerm, const calc::TDecision& deci
 void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series,
                                       const QPixmap& badge, bool shortTerm)
 {
-    const auto points = calc::ChartPolyline(series.values(), box->width(), box->height(), shortTerm);
+    // The line is drawn below the badge, so the badge never hides its highest point.
+    const int top = badge.height() + 4;
+    canvas.save();
+    canvas.translate(0, top);
+    const auto points = calc::ChartPolyline(series.values(), box->width(), box->height() - top, shortTerm);
     QPen pen(QColor(0, 0, 255), 3);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -82,6 +108,7 @@ void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavU
         canvas.setPen(pen);
         canvas.drawLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
     }
+    canvas.restore();
     canvas.drawPixmap(box->width() - 100, 5, badge);
 }
 

@@ -2,9 +2,9 @@
 
 #include "runtime/Exceptions.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +12,31 @@ namespace rt {
 
 bool TryReadFileText(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder or a device opens fine and fails on the first read; only a regular file is text.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string content;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (ok) {
+        text = std::move(content);
+    }
+    return ok;
 }
 
 std::string ReadFileText(const std::string& path)
@@ -56,6 +75,13 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 void WriteFileAtomic(const std::string& path, const std::string& text)
 {
+    // A file the user made read-only is not replaced behind their back (root ignores the bits, so
+    // they are looked at, not only asked about).
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        throw EWriteError::ForFile(path);
+    }
     std::string temp = path + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
@@ -73,8 +99,8 @@ void WriteFileAtomic(const std::string& path, const std::string& text)
     }
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    // mkstemp creates 0600; a settings or data file is an ordinary user file.
-    ::chmod(temp.c_str(), 0644);
+    // mkstemp creates 0600: the file keeps the permissions it had, a new one is an ordinary user file.
+    ::chmod(temp.c_str(), exists ? (existing.st_mode & 07777) : 0644);
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
         throw EWriteError::ForFile(path);

@@ -88,8 +88,7 @@ void TFrmOptions::ComboBox2Change()
     settings::ReadTimeFrameOptions(ComboBox2->currentIndex(), StopLoss, TakeProfit, Decimals);
     SpinEdit1->setValue(StopLoss);
     SpinEdit2->setValue(TakeProfit);
-    // A stored value outside 1..5 selects nothing; Apply then stores 0.
-    ComboBox1->setCurrentIndex(Decimals >= 1 && Decimals <= 5 ? Decimals - 1 : -1);
+    ComboBox1->setCurrentIndex(Decimals - 1);
 }
 
 void TFrmOptions::Button3Click()

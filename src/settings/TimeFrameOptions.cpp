@@ -23,6 +23,10 @@ void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32
     stopLoss = ini.ReadInteger(kSection, "StopLoss" + suffix, stopLoss);
     takeProfit = ini.ReadInteger(kSection, "TakeProfit" + suffix, takeProfit);
     decimals = ini.ReadInteger(kSection, "Decimals", kDefaultDecimals);
+    // A hand-edited or foreign value would make every pip distance wrong by powers of ten.
+    if (decimals < 1 || decimals > 5) {
+        decimals = kDefaultDecimals;
+    }
 }
 
 void WriteTimeFrameOptions(std::int32_t index, std::int32_t stopLoss, std::int32_t takeProfit, std::int32_t decimals)

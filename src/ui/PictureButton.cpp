@@ -7,20 +7,23 @@
 
 namespace ui {
 
-QPixmap Artwork(const QString& name)
+QPixmap Artwork(const QString& name) { return Artwork(name, QSize()); }
+
+QPixmap Artwork(const QString& name, const QSize& size)
 {
     // Each picture is rendered once; results and buttons ask for the same few again and again.
     static QHash<QString, QPixmap> rendered;
-    if (const auto found = rendered.constFind(name); found != rendered.constEnd()) {
+    const QString key = QStringLiteral("%1@%2x%3").arg(name).arg(size.width()).arg(size.height());
+    if (const auto found = rendered.constFind(key); found != rendered.constEnd()) {
         return *found;
     }
     QSvgRenderer renderer(QStringLiteral(":/art/%1.svg").arg(name));
-    QPixmap pixmap(renderer.defaultSize());
+    QPixmap pixmap(size.isValid() ? size : renderer.defaultSize());
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     renderer.render(&painter);
     painter.end();
-    rendered.insert(name, pixmap);
+    rendered.insert(key, pixmap);
     return pixmap;
 }
 

@@ -20,6 +20,8 @@ protected:
 
 // A picture from the compiled-in artwork (":/art/<name>.svg"), rendered at its own size.
 QPixmap Artwork(const QString& name);
+// The same picture drawn at `size`.
+QPixmap Artwork(const QString& name, const QSize& size);
 
 // Registers the compiled-in artwork; call once at start-up (program and tests).
 void InitArtworkResources();

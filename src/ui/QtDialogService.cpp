@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -120,7 +122,16 @@ bool QtDialogService::InputBox(QWidget* parent, const QString& caption, const QS
 
 QString QtDialogService::OpenFileName(QWidget* parent, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), ToQtFileFilter(filter));
+    // The entry chosen last, and the folder, are offered again next time.
+    static QHash<QString, QString> chosenFilter;
+    static QString folder;
+    QString selected = chosenFilter.value(filter);
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), folder, ToQtFileFilter(filter), &selected);
+    if (!file.isEmpty()) {
+        chosenFilter.insert(filter, selected);
+        folder = QFileInfo(file).absolutePath();
+    }
+    return file;
 }
 
 QString QtDialogService::SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)

@@ -145,27 +145,31 @@ TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
     w.CalculateButtonClick();
 }
 
-TEST_F(Calculate, ABadTextStopsCalculateBeforeAnythingIsWritten)
+TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
 {
     const struct {
         int box;  // 0: the stop loss
         const char* text;
+        const char* caption;
         const char* message;
-    } cases[] = {{4, "x", "'x' is not a valid floating point value"},
-                 {17, "1,3", "'1,3' is not a valid floating point value"},
-                 {0, "3.5", "'3.5' is not a valid integer value"}};
+    } cases[] = {{4, "x", "Corvatek", "'x' is not a valid floating point value"},
+                 {17, "1,3", "Corvatek", "'1,3' is not a valid floating point value"},
+                 {0, "3.5", "Corvatek", "'3.5' is not a valid integer value"},
+                 {4, "0", "Input error", "Prices must be greater than 0: 0 is not."},
+                 {15, "-1.2", "Input error", "Prices must be greater than 0: -1.2 is not."}};
     for (const auto& c : cases) {
         Fill(1, Line(1.3300, 0.0010));
         Fill(11, Line(1.3300, 0.0010));
         w.StopLossEdit->setText("30");
         (c.box == 0 ? w.StopLossEdit : w.Edit(c.box))->setText(c.text);
-        dialogs.ExpectMessage("Corvatek", c.message);
+        dialogs.ExpectMessage(c.caption, c.message);
         QTest::mouseClick(w.Image12, Qt::LeftButton);
         EXPECT_EQ(dialogs.Calls.back().icon, ui::MsgIcon::Error);
         EXPECT_TRUE(w.NotCalculated);
         EXPECT_FALSE(w.Busy());
         EXPECT_TRUE(w.ProgressBar1->isHidden());
         EXPECT_TRUE(w.Image12->isEnabled());
+        EXPECT_TRUE(w.Label1->text().isEmpty());
         EXPECT_TRUE(Files("*").isEmpty()) << "no settings, training file or log: " << c.text;
     }
 }

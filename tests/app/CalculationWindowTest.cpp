@@ -62,6 +62,30 @@ TEST_F(CalculationWindow, NewWindowStartsEmptyOnFifteenMinutes)
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
+TEST_F(CalculationWindow, TabWalksAlongEachRowThenToTheParameters)
+{
+    TfrmNeuralNetExtend& w = Window();
+    QStringList order;
+    QWidget* widget = w.Edit(1);
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&w) && widget->isEnabled()) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != w.Edit(1) && order.size() < 40);
+    QStringList expected;
+    for (int k = 1; k <= 10; ++k) {
+        expected << QString("Edit%1").arg(k);
+    }
+    expected << "ShortTermAddEdit";
+    for (int k = 11; k <= 20; ++k) {
+        expected << QString("Edit%1").arg(k);
+    }
+    expected << "LongTermAddEdit" << "ComboBox1" << "TimeFrameComboBox" << "CurrencyComboBox" << "MarketComboBox"
+             << "StopLossEdit" << "TakeProfitEdit" << "DecimalComboBox";
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(CalculationWindow, AddShiftsTheRowTowardsTheOldestEnd)
 {
     TfrmNeuralNetExtend& w = Window();

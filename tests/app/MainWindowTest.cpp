@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +88,24 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
     }
     EXPECT_EQ(hints, QStringList({"New", "Open Existing", "Save", "-", "Money Manager", "Support&Resistance Lines",
                                   "Moving Average", "-", "Detailed Instruction"}));
+}
+
+TEST_F(MainWindow, TheFirstWindowStaysCentredWhileTheFrameGrowsUntilItIsMoved)
+{
+    QMdiSubWindow* sub = Form1->MdiArea->currentSubWindow();
+    const auto centre = [&] {
+        const QSize area = Form1->MdiArea->viewport()->size();
+        return QPoint(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+    };
+    for (const QSize size : {QSize(1400, 900), QSize(1920, 1080)}) {
+        Form1->resize(size);  // as a window manager maximising the frame after start-up
+        QApplication::processEvents();
+        EXPECT_EQ(sub->pos(), centre());
+    }
+    sub->move(7, 9);
+    Form1->resize(1600, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(sub->pos(), QPoint(7, 9)) << "a window the user placed stays";
 }
 
 TEST_F(MainWindow, NewOpensAnotherCalculationWindow)
@@ -186,16 +205,15 @@ TEST_F(MainWindow, OptionsDialogRules)
     WithOptions(
         [](TFrmOptions& options) {
             EXPECT_EQ(options.windowTitle(), "Options");
-            EXPECT_EQ(options.ComboBox1->currentIndex(), -1) << "a stored 9 selects nothing";
+            EXPECT_EQ(options.ComboBox1->currentText(), "4") << "a stored 9 reads as the default";
             options.SpinEdit1->setValue(-7);  // stored as typed
             options.ComboBox2->setCurrentIndex(3);  // the edits for "5 Min" are dropped
             EXPECT_EQ(options.SpinEdit1->value(), 50);
             options.SpinEdit1->setValue(-7);
-            options.ComboBox1->setCurrentIndex(-1);
         },
         "Button1");
     const std::string text = folder.Read("SYS");
-    EXPECT_NE(text.find("Decimals=0"), std::string::npos);
+    EXPECT_NE(text.find("Decimals=4"), std::string::npos);
     EXPECT_NE(text.find("StopLoss3=-7"), std::string::npos);
     EXPECT_EQ(text.find("StopLoss0"), std::string::npos);
 }
@@ -222,6 +240,11 @@ TEST_F(MainWindow, HelpGoesToTheShellAndCopyrightsIsCreatedForEachUse)
         dialogs.DialogScripts.push_back([&](QDialog& dialog) {
             EXPECT_EQ(FrmAbout, &dialog);
             EXPECT_EQ(dialog.windowTitle(), "Copyrights");
+            dialog.show();
+            for (const char* name : {"DescriptionLabel", "ProductLabel", "SiteLink"}) {
+                const QLabel* text = Child<QLabel>(&dialog, name);
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << name << ": the whole text shows";
+            }
             shown.emplace_back(&dialog);
             Child<QPushButton>(&dialog, "OKButton")->click();
         });

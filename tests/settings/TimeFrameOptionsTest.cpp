@@ -1,6 +1,9 @@
+#include "Expect.h"
 #include "TempFolder.h"
 #include "settings/TimeFrameOptions.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using settings::ReadTimeFrameOptions;
@@ -55,6 +58,44 @@ TEST(TimeFrameOptions, IndexesOutsideTheListKeepTheCallersValues)
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
     ReadTimeFrameOptions(-1, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 5);
+}
+
+TEST(TimeFrameOptions, SettingsThatCannotBeTrustedReadAsDefaults)
+{
+    const struct {
+        const char* text;
+        std::int32_t decimals;
+    } cases[] = {{"[Main]\r\nDecimals=99\r\n", 4}, {"[Main]\r\nDecimals=0\r\n", 4}, {"[Main]\r\nDecimals=-2\r\n", 4},
+                 {"[Main]\r\nDecimals=x\r\n", 4},  {"[Main]\r\nDecimals=5\r\n", 5}, {"[Main]\r\nDecimals=1\r\n", 1}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        std::ofstream(folder.File("SYS"), std::ios::binary) << c.text;
+        std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
+        ReadTimeFrameOptions(1, stopLoss, takeProfit, decimals);
+        EXPECT_EQ(decimals, c.decimals) << c.text;
+    }
+
+    // A settings "file" that is a folder reads as no file, and cannot be written.
+    TempFolder folder;
+    std::filesystem::create_directory(folder.File("SYS"));
+    std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
+    ReadTimeFrameOptions(3, stopLoss, takeProfit, decimals);
+    EXPECT_EQ(stopLoss, 50);
+    EXPECT_EQ(decimals, 4);
+    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(3, 1, 2, 3), "Unable to write to " + folder.File("SYS"));
+}
+
+TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
+{
+    TempFolder folder;
+    const std::string before = "[Main]\r\nStopLoss1=11\r\n";
+    std::ofstream(folder.File("SYS"), std::ios::binary) << before;
+    std::filesystem::permissions(folder.File("SYS"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(1, 20, 30, 4), "Unable to write to " + folder.File("SYS"));
+    EXPECT_EQ(folder.Read("SYS"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
+        << "no temporary file left";
 }
 
 }  // namespace

@@ -1,0 +1,472 @@
+#include "calc/PriceFile.h"
+
+#include "calc/PriceFields.h"
+#include "runtime/Convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace calc {
+
+namespace {
+
+constexpr std::string_view kXmlCellMarker = "<Data ss:Type=\"Number\" >";
+constexpr std::string_view kXmlCellEnd = "</Data>";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr int kCsvColumn = 5;
+constexpr int kTxtDateColumn = 5;
+constexpr int kTxtColumn = 4;
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+EPriceFileError NotAPriceFile(std::string_view name)
+{
+    return EPriceFileError(rt::FormatMessage("%s is not a price file.", std::string(name)));
+}
+
+rt::EFOpenError OpenError(int error)
+{
+    if (error == ENOENT || error == ENOTDIR) {
+        return rt::EFOpenError("File not found");
+    }
+    return rt::EFOpenError(std::generic_category().message(error));
+}
+
+// Where the bytes come from: returns how many it put into `buffer`, 0 at the end.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class TStreamSource : public TByteSource {
+public:
+    explicit TStreamSource(std::istream& in) : in_(in) {}
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        in_.read(buffer, static_cast<std::streamsize>(size));
+        if (in_.bad()) {
+            throw OpenError(EIO);
+        }
+        return static_cast<std::size_t>(in_.gcount());
+    }
+
+private:
+    std::istream& in_;
+};
+
+class TFileSource : public TByteSource {
+public:
+    explicit TFileSource(const std::string& path)
+    {
+        // Non-blocking so that a named pipe given a price file's name cannot hang the open.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) {
+            throw OpenError(errno);
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            throw OpenError(error);
+        }
+        if (S_ISDIR(info.st_mode)) {
+            ::close(fd_);
+            throw OpenError(EISDIR);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            throw NotAPriceFile(FileNameOf(path));
+        }
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ~TFileSource() override { ::close(fd_); }
+    TFileSource(const TFileSource&) = delete;
+    TFileSource& operator=(const TFileSource&) = delete;
+
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) {
+                return static_cast<std::size_t>(n);
+            }
+            if (errno != EINTR) {
+                throw OpenError(errno);
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Lines ended by CR LF, LF or a lone CR, read through one chunk-sized buffer; a last line without
+// an ending counts. A NUL byte, or a line that does not fit the buffer, means the file is not text.
+class TLineReader {
+public:
+    TLineReader(TByteSource& source, std::string_view name)
+        : source_(source), name_(name), buffer_(std::make_unique<char[]>(kPriceFileChunk))
+    {
+    }
+
+    bool Next(std::string_view& line)
+    {
+        for (;;) {
+            if (skipLf_) {
+                if (pos_ < end_) {
+                    skipLf_ = false;
+                    pos_ += buffer_[pos_] == '\n' ? 1 : 0;
+                } else if (eof_) {
+                    skipLf_ = false;
+                } else {
+                    Refill();
+                    continue;
+                }
+            }
+            const std::size_t stop = std::min(Find('\n', nextLf_), Find('\r', nextCr_));
+            if (stop < end_) {
+                line = std::string_view(buffer_.get() + pos_, stop - pos_);
+                pos_ = stop + 1;
+                skipLf_ = buffer_[stop] == '\r';
+                return true;
+            }
+            if (eof_) {
+                if (pos_ == end_) {
+                    return false;
+                }
+                line = std::string_view(buffer_.get() + pos_, end_ - pos_);
+                pos_ = end_;
+                return true;
+            }
+            Refill();
+        }
+    }
+
+private:
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
+    // Remembers where the next `c` is (or that there is none before the end of the data), so each
+    // byte of a chunk is searched once even when the other line end is the one in use.
+    std::size_t Find(char c, std::size_t& cached)
+    {
+        if (cached == kUnknown || cached < pos_) {
+            const void* hit = std::memchr(buffer_.get() + pos_, c, end_ - pos_);
+            cached = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get()) : end_;
+        }
+        return cached;
+    }
+
+    void Refill()
+    {
+        const std::size_t kept = end_ - pos_;
+        if (kept == kPriceFileChunk) {
+            throw NotAPriceFile(name_);
+        }
+        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        pos_ = 0;
+        end_ = kept;
+        const std::size_t got = source_.Read(buffer_.get() + end_, kPriceFileChunk - end_);
+        if (got == 0) {
+            eof_ = true;
+        } else if (std::memchr(buffer_.get() + end_, '\0', got) != nullptr) {
+            throw NotAPriceFile(name_);
+        }
+        end_ += got;
+        nextLf_ = kUnknown;
+        nextCr_ = kUnknown;
+        if (first_) {
+            first_ = false;
+            if (std::string_view(buffer_.get(), end_).starts_with(kUtf8Bom)) {
+                pos_ = kUtf8Bom.size();
+            }
+        }
+    }
+
+    TByteSource& source_;
+    std::string_view name_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::size_t nextLf_ = kUnknown;
+    std::size_t nextCr_ = kUnknown;
+    bool skipLf_ = false;
+    bool eof_ = false;
+    bool first_ = true;
+};
+
+// The last fifty texts of a file's price column; the slots keep their storage from line to line.
+class TPriceRing {
+public:
+    void Push(std::string_view text)
+    {
+        slots_[count_ % kLoadedPricesMax].assign(text);
+        ++count_;
+    }
+
+    // All or nothing: the last ten are converted first, then the rest, so that a bad text among
+    // the last ten is the one reported.
+    TLoadedPrices Take()
+    {
+        TLoadedPrices result;
+        result.Count = count_;
+        const std::size_t kept = std::min(count_, kLoadedPricesMax);
+        result.Texts.reserve(kept);
+        for (std::size_t i = count_ - kept; i < count_; ++i) {
+            result.Texts.push_back(std::move(slots_[i % kLoadedPricesMax]));
+        }
+        result.Prices.resize(kept);
+        const std::size_t newest = kept >= 10 ? kept - 10 : 0;
+        for (std::size_t i = newest; i < kept; ++i) {
+            result.Prices[i] = rt::StrToFloat(result.Texts[i]);
+        }
+        for (std::size_t i = 0; i < newest; ++i) {
+            result.Prices[i] = rt::StrToFloat(result.Texts[i]);
+        }
+        return result;
+    }
+
+private:
+    std::array<std::string, kLoadedPricesMax> slots_;
+    std::size_t count_ = 0;
+};
+
+// A line of nothing but blanks, control characters and separators holds no price.
+bool IsBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || IsFieldSeparator(c); });
+}
+
+// Header lines are often written with quotes ("Date") or angle brackets (<DATE>).
+std::string_view HeaderWord(std::string_view field)
+{
+    const auto decoration = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>';
+    };
+    while (!field.empty() && decoration(field.front())) {
+        field.remove_prefix(1);
+    }
+    while (!field.empty() && decoration(field.back())) {
+        field.remove_suffix(1);
+    }
+    return field;
+}
+
+bool SameWordIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
+           });
+}
+
+// The index of the "Close" field when `line` is a header line.
+std::optional<int> CloseColumn(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    SplitFields(line, fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (SameWordIgnoringCase(HeaderWord(fields[i]), "close")) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// A header written with quotes ("Date","Time",...) still begins with its first word.
+bool BeginsWithWord(std::string_view line, std::string_view word)
+{
+    while (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+    }
+    return line.starts_with(word);
+}
+
+// The text files separate columns with runs of blanks: each group of three, left to right,
+// counts as a tab.
+std::string_view BlankGroupsToTabs(std::string_view line, std::string& out)
+{
+    out.clear();
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t gap = line.find("   ", at);
+        if (gap == std::string_view::npos) {
+            out.append(line.substr(at));
+            return out;
+        }
+        out.append(line.substr(at, gap - at));
+        out.push_back('\t');
+        at = gap + 3;
+    }
+}
+
+// Appends the line's field number `column` to the ring; a line with too few fields asks for the
+// column first, and the answer holds for the following lines too.
+void TakeField(std::string_view line, int& column, const TColumnPrompt& ask, TPriceRing& ring)
+{
+    std::string_view field;
+    int fieldCount = 0;
+    if (!FieldAt(line, column, field, fieldCount)) {
+        const std::string defaultText = rt::IntToStr(fieldCount - 1);
+        std::optional<std::string> answer;
+        if (ask) {
+            answer = ask(defaultText);
+        }
+        column = rt::StrToInt(answer ? *answer : defaultText);
+        if (column < 0 || !FieldAt(line, column, field, fieldCount)) {
+            throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", column));
+        }
+    }
+    ring.Push(field);
+}
+
+TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask)
+{
+    TPriceRing ring;
+    int column = kCsvColumn;
+    std::string_view line;
+    bool first = true;
+    while (lines.Next(line)) {
+        if (first) {
+            first = false;
+            if (const auto close = CloseColumn(line)) {
+                column = *close;
+                continue;
+            }
+        }
+        if (!IsBlankLine(line)) {
+            TakeField(line, column, ask, ring);
+        }
+    }
+    return ring.Take();
+}
+
+TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask)
+{
+    TPriceRing ring;
+    std::string spaced;
+    int column = kTxtColumn;
+    // Lines before `dataStart` (numbered from 1) are the platform's header; 0 while undecided.
+    std::size_t dataStart = 0;
+    std::size_t number = 0;
+    std::string_view line;
+    while (lines.Next(line)) {
+        ++number;
+        if (number == 1) {
+            if (const auto close = CloseColumn(BlankGroupsToTabs(line, spaced))) {
+                column = *close;
+                dataStart = 2;
+            } else if (BeginsWithWord(line, "Date")) {
+                column = kTxtDateColumn;
+                dataStart = 2;
+            }
+            continue;
+        }
+        if (dataStart == 0 && number == 3) {
+            dataStart = BeginsWithWord(line, "Time") ? 4 : 5;
+        }
+        if (dataStart == 0 || number < dataStart || IsBlankLine(line)) {
+            continue;
+        }
+        TakeField(BlankGroupsToTabs(line, spaced), column, ask, ring);
+    }
+    return ring.Take();
+}
+
+TLoadedPrices ReadXml(TLineReader& lines)
+{
+    TPriceRing ring;
+    int cells = 0;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (line.find(kXmlCellMarker) == std::string_view::npos) {
+            continue;
+        }
+        if (++cells == 4) {
+            ring.Push(TextBetween(line, kXmlCellMarker, kXmlCellEnd));
+            cells = 0;
+        }
+    }
+    return ring.Take();
+}
+
+}  // namespace
+
+TPriceFileKind PriceFileKindOf(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) {
+        return TPriceFileKind::Unsupported;
+    }
+    std::string extension = name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; });
+    if (extension == ".CSV") {
+        return TPriceFileKind::Csv;
+    }
+    if (extension == ".XML") {
+        return TPriceFileKind::Xml;
+    }
+    if (extension == ".TXT") {
+        return TPriceFileKind::Txt;
+    }
+    if (extension == ".SAV") {
+        return TPriceFileKind::Sav;
+    }
+    return TPriceFileKind::Unsupported;
+}
+
+TLoadedPrices LoadCsvFile(std::istream& in, const TColumnPrompt& ask, std::string_view name)
+{
+    TStreamSource source(in);
+    TLineReader lines(source, name);
+    return ReadCsv(lines, ask);
+}
+
+TLoadedPrices LoadTxtFile(std::istream& in, const TColumnPrompt& ask, std::string_view name)
+{
+    TStreamSource source(in);
+    TLineReader lines(source, name);
+    return ReadTxt(lines, ask);
+}
+
+TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name)
+{
+    TStreamSource source(in);
+    TLineReader lines(source, name);
+    return ReadXml(lines);
+}
+
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask)
+{
+    const TPriceFileKind kind = PriceFileKindOf(path);
+    const std::string name = FileNameOf(path);
+    if (kind != TPriceFileKind::Csv && kind != TPriceFileKind::Xml && kind != TPriceFileKind::Txt) {
+        throw NotAPriceFile(name);
+    }
+    TFileSource source(path);
+    TLineReader lines(source, name);
+    switch (kind) {
+    case TPriceFileKind::Csv:
+        return ReadCsv(lines, ask);
+    case TPriceFileKind::Txt:
+        return ReadTxt(lines, ask);
+    default:
+        return ReadXml(lines);
+    }
+}
+
+}  // namespace calc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "runtime/Exceptions.h"
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The readers of price histories exported by trading platforms: comma- or tab-separated
+// MetaTrader files, TradeStation XML spreadsheets and DealBook 360 / VT Trader text files.
+namespace calc {
+
+enum class TPriceFileKind { Csv, Xml, Txt, Sav, Unsupported };
+
+// By the file name's extension, compared in upper case.
+TPriceFileKind PriceFileKindOf(const std::string& path);
+
+// Asked when a line has too few fields for the price column. Receives the default answer (the
+// index of the line's last field) and returns the user's answer, or nullopt when cancelled, which
+// stands for the default.
+using TColumnPrompt = std::function<std::optional<std::string>(const std::string& defaultText)>;
+inline constexpr const char* kColumnPromptCaption = "Unusual price data loading";
+inline constexpr const char* kColumnPromptText = "Please specify the colomn number with price data to load";
+
+// Only the newest prices of a file are kept; older ones are counted and dropped while reading.
+inline constexpr std::size_t kLoadedPricesMax = 50;
+
+// Files are read in chunks of this size, which also bounds the length of one line.
+inline constexpr std::size_t kPriceFileChunk = std::size_t{1} << 20;
+
+// A reader returns only when every kept text is a number, so a failed read changes nothing.
+struct TLoadedPrices {
+    std::vector<std::string> Texts;  // the last (up to) 50 price texts of the file, oldest first
+    std::vector<double> Prices;      // the same, converted
+    std::size_t Count = 0;           // how many price texts the whole file gave
+};
+
+// A file whose content no reader can take: binary data or a line longer than a chunk.
+class EPriceFileError : public rt::Exception {
+    using Exception::Exception;
+};
+
+// The readers raise rt::EConvertError for a price text or a column answer that is not a number,
+// rt::ERangeError for a column answer naming no field of its line, EPriceFileError (naming `name`)
+// for content that is not text, and rt::EFOpenError when the stream fails.
+TLoadedPrices LoadCsvFile(std::istream& in, const TColumnPrompt& ask, std::string_view name = "This file");
+TLoadedPrices LoadTxtFile(std::istream& in, const TColumnPrompt& ask, std::string_view name = "This file");
+TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name = "This file");
+
+// Opens `path` and reads it with the reader of its kind (CSV, XML or TXT). A file that cannot be
+// read raises rt::EFOpenError: "File not found" when it does not exist, the system's reason
+// otherwise. Any other kind raises EPriceFileError without reading.
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask);
+
+}  // namespace calc

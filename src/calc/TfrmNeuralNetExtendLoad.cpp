@@ -1,0 +1,128 @@
+// Loading a price file into the calculation window: the mode list, the dialog, the readers and
+// the take-over of the prices. A load either replaces the window's prices whole or changes nothing.
+
+#include "calc/PriceFile.h"
+#include "calc/TfrmNeuralNetExtend.h"
+#include "runtime/Convert.h"
+#include "ui/DialogService.h"
+#include "ui/PictureButton.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+const char* const kOpenFilter = "CSV (Metatrader)|*.CSV|XML (TradeStation)|*.XML|TXT (DealBook360, VT Trader)|*.TXT|"
+                                "SAV (Corvatek)|*.SAV|All Supported Files|*.CSV;*.XML;*.TXT;*.SAV";
+
+QString TooFewPrices(std::size_t count)
+{
+    return QString("The file holds only %1 price%2; at least 10 are needed.").arg(count).arg(count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void TfrmNeuralNetExtend::ShowInputMode(bool fromFile)
+{
+    for (int k = 11; k <= 20; ++k) {
+        Edit(k)->setVisible(!fromFile);
+    }
+    LongTermAddEdit->setVisible(!fromFile);
+    Image14->setVisible(!fromFile);
+    Image34->setVisible(fromFile);
+    Label3->setVisible(fromFile);
+    ComboBox1->raise();
+    fromFileShown_ = fromFile;
+}
+
+void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
+{
+    const bool fromFile = ComboBox1->currentIndex() == 1;
+    // What a load that fails puts back; the mode list's handler is not run again for it.
+    const bool wasFromFile = fromFileShown_;
+    const QString caption = windowTitle();
+    const QPoint place = ComboBox1->pos();
+    const auto restore = [&] {
+        {
+            const QSignalBlocker quiet(ComboBox1);
+            ComboBox1->setCurrentIndex(wasFromFile ? 1 : 0);
+        }
+        ShowInputMode(wasFromFile);
+        ComboBox1->move(place);
+        setWindowTitle(caption);
+    };
+    ShowInputMode(fromFile);
+    if (!fromFile) {
+        ComboBox1->move(kComboBox1Manual);
+        return;
+    }
+    try {
+        if (LoadFromFile() == LoadOutcome::Refused) {
+            restore();
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
+{
+    setWindowTitle("Calculate");
+    const QString file = ui::Dialogs().OpenFileName(this, kOpenFilter);
+    if (file.isEmpty()) {
+        ComboBox1->setCurrentIndex(0);
+        return LoadOutcome::Cancelled;
+    }
+    ComboBox1->move(kComboBox1Banner);
+    setWindowTitle(windowTitle() + " - " + QFileInfo(file).fileName());
+    const std::string path = file.toStdString();
+    switch (calc::PriceFileKindOf(path)) {
+    case calc::TPriceFileKind::Sav:
+        ui::Dialogs().MessageBox(this, "Information", "Loading calculation files is not available in this version.",
+                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        return LoadOutcome::Refused;
+    case calc::TPriceFileKind::Unsupported:
+        ui::Dialogs().MessageBox(this, "Information", "Unsupported file format!", ui::MsgIcon::Information,
+                                 ui::MsgButtons::Ok);
+        return LoadOutcome::Refused;
+    default:
+        break;
+    }
+    const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, [this](const std::string& defaultText) {
+        QString answer = QString::fromStdString(defaultText);
+        const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption, calc::kColumnPromptText, answer);
+        return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
+    });
+    if (loaded.Prices.size() < calc::kMinSignalPrices) {
+        ui::Dialogs().MessageBox(this, "Information", TooFewPrices(loaded.Count), ui::MsgIcon::Information,
+                                 ui::MsgButtons::Ok);
+        return LoadOutcome::Refused;
+    }
+    TakeOverPrices(loaded.Texts, loaded.Prices);
+    return LoadOutcome::Loaded;
+}
+
+void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices)
+{
+    Memo5.clear();
+    for (const std::string& text : texts) {
+        Memo5 << QString::fromStdString(text);
+    }
+    const std::size_t n = prices.size();
+    for (std::size_t k = 0; k < 10; ++k) {
+        const QString text = QString::fromStdString(rt::FormatPrice(prices[n - 10 + k], Decimals));
+        Edit(static_cast<int>(k) + 1)->setText(text);
+        Edit(static_cast<int>(k) + 11)->setText(text);
+    }
+    LongTermNoData = false;
+    LongLoadedSeries = WavUtils::TVector(prices);
+    LongInputs = LongLoadedSeries.Clone();
+    LongSeries = WavUtils::TVector(n + 1);
+    if (OnLongSeriesChanged) {
+        OnLongSeriesChanged(LongLoadedSeries.values());
+    }
+}
