@@ -5,6 +5,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace calc {
@@ -25,6 +26,38 @@ public:
 private:
     std::string path_;
 };
+
+// The fields are normalised by a sigmoid of slope 0.01, which flattens out for large values: on
+// rising and falling rows the prediction follows the prices up to about 500 and no longer at 600
+// (it tends to 660 whatever the prices). Larger prices are taught in tens, hundreds, ... of their
+// unit; smaller ones exactly as they are.
+constexpr double kPlainNormalisationLimit = 500;
+
+double PriceScale(const TSignalInput& input)
+{
+    double highest = 0;
+    for (double price : input.Series) {
+        highest = std::max(highest, price);
+    }
+    for (double price : input.Latest) {
+        highest = std::max(highest, price);
+    }
+    double scale = 1;
+    while (highest / scale > kPlainNormalisationLimit) {
+        scale *= 10;
+    }
+    return scale;
+}
+
+std::vector<double> Scaled(std::vector<double> values, double scale)
+{
+    if (scale != 1) {
+        for (double& v : values) {
+            v /= scale;
+        }
+    }
+    return values;
+}
 
 }  // namespace
 
@@ -88,17 +121,18 @@ TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalIn
     } else {
         out.Taught = input.Series;
     }
+    const double scale = PriceScale(input);
     {
-        const TrainingFileScope file(trainingFile, TrainingText(out.Taught));
+        const TrainingFileScope file(trainingFile, TrainingText(Scaled(out.Taught, scale)));
         PrepareSignalTeaching(net, trainingFile);
         net.TeachFromFields();
     }
     TVectorFloat raw(static_cast<std::size_t>(net.InputFieldsCount()));
     for (std::size_t i = 0; i < raw.size() && i < input.Latest.size(); ++i) {
-        raw[i] = input.Latest[i];
+        raw[i] = scale == 1 ? input.Latest[i] : input.Latest[i] / scale;
     }
     net.ComputeFromRaw(raw);
-    out.Predicted = net.GetOutput(0);
+    out.Predicted = scale == 1 ? net.GetOutput(0) : net.GetOutput(0) * scale;
     out.Series = input.Series;
     out.Series.push_back(out.Predicted);
 

@@ -91,12 +91,28 @@ TEST_F(SignalPipeline, EqualPricesAreNoTradeExactlyWhenThePredictionEqualsTheLas
     EXPECT_EQ(out.Decision.Signal == kNoTrade, same) << "prediction " << out.Predicted;
 }
 
+TEST_F(SignalPipeline, IndexLevelPricesArePredictedInTheirOwnRange)
+{
+    // Without scaling, every price above a few hundred predicts about 660.
+    net->SetEpochCount(10000);
+    for (double level : {600.0, 10262.8, 250000.0}) {
+        for (double step : {0.002, -0.002}) {
+            const std::vector<double> prices = Line(level, level * step);
+            const TSignalOutput out = Run(ShortTermInput(prices, 30, 30, 100));
+            const double range = std::fabs(prices.back() - prices.front());
+            EXPECT_LT(std::fabs(out.Predicted - prices.back()), range) << level << " " << step << ": " << out.Predicted;
+            EXPECT_EQ(out.Decision.Signal, step > 0 ? kBuy : kSell);
+        }
+    }
+}
+
 TEST_F(SignalPipeline, TheSameSeedGivesTheSameSignal)
 {
     const std::vector<double> prices = {1.3301, 1.3312, 1.3308, 1.3329, 1.3333, 1.3321, 1.3347, 1.3352, 1.3345, 1.3358};
     const TSignalOutput first = Run(ShortTermInput(prices, 30, 30, 10000));
     Fresh();
     const TSignalOutput second = Run(ShortTermInput(prices, 30, 30, 10000));
+    EXPECT_TRUE(std::isfinite(first.Predicted));
     EXPECT_EQ(first.Predicted, second.Predicted);
     EXPECT_EQ(first.Decision.Buy, second.Decision.Buy);
 }
