@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
     setCentralWidget(MdiArea);
+    MdiArea->installEventFilter(this);
     MdiArea->viewport()->installEventFilter(this);
     BuildMenuAndToolBar();
 }
@@ -154,7 +156,16 @@ void TForm1::CentreSubWindow(QMdiSubWindow* sub)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == MdiArea->viewport() && event->type() == QEvent::Resize && centred_ && centred_->pos() == centredAt_) {
+    if (watched == MdiArea && event->type() == QEvent::Show) {
+        // Windows added while the frame was hidden are placed when it shows (at the top left);
+        // nobody can have moved them yet, so they are centred again once that is done.
+        QTimer::singleShot(0, this, [this] {
+            if (centred_) {
+                CentreSubWindow(centred_);
+            }
+        });
+    } else if (watched == MdiArea->viewport() && event->type() == QEvent::Resize && centred_ &&
+               centred_->pos() == centredAt_) {
         CentreSubWindow(centred_);
     }
     return QMainWindow::eventFilter(watched, event);

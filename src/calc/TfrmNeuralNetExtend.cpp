@@ -174,14 +174,14 @@ void TfrmNeuralNetExtend::BuildResultArea()
     };
     Label1 = label("Label1", 228, 620, 220, 18, 10);
     Label2 = label("Label2", 740, 620, 220, 18, 10);
-    PredictedPriceShortStaticText = label("PredictedPriceShortStaticText", 656, 278, 49, 18, 8);
-    PredictedPriceLongStaticText = label("PredictedPriceLongStaticText", 872, 278, 49, 18, 8);
+    PredictedPriceShortStaticText = label("PredictedPriceShortStaticText", 656, 278, 54, 18, 8);
+    PredictedPriceLongStaticText = label("PredictedPriceLongStaticText", 872, 278, 54, 18, 8);
     const auto readOnly = [this](const char* name, int left, int top) {
-        QLineEdit* edit = LineEdit(name, left, top, 49);
+        QLineEdit* edit = LineEdit(name, left, top, 52);
         edit->setFixedHeight(18);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
-        // A price of seven characters must fit the 49 pixels.
+        // Prices up to eight characters show at this size; longer ones get a smaller font.
         QFont small("Arial");
         small.setPixelSize(11);
         edit->setFont(small);

@@ -35,7 +35,7 @@ template <typename Box>
 void SetFittedText(Box* box, const QString& text)
 {
     constexpr int kLargestPx = 11;
-    constexpr int kSmallestPx = 7;
+    constexpr int kSmallestPx = 8;
     QFont font = box->font();
     for (int px = kLargestPx; px >= kSmallestPx; --px) {
         font.setPixelSize(px);

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -100,6 +101,25 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
     dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     w.CalculateButtonClick();
     EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Information);
+}
+
+TEST_F(Calculate, IndexLevelResultsShowWholeAndReadable)
+{
+    Fill(1, Line(10262.80, 8.25));
+    Fill(11, Line(10262.80, -8.25));
+    w.DecimalComboBox->setCurrentIndex(1);
+    w.CalculateButtonClick();
+    ASSERT_EQ(w.ShortSignal, calc::kBuy);
+    ASSERT_EQ(w.LongSignal, calc::kSell);
+    EXPECT_EQ(w.StopLossShortStaticText->text(), "10336.75");  // 30 pips of 0.01 below 10337.05
+    EXPECT_NEAR(w.ShortSeries[10], 10337.05, 80) << "predicted in the prices' own range";
+    for (QWidget* box : std::initializer_list<QWidget*>{w.StopLossShortStaticText, w.TakeProfitShortStaticText,
+                                                        w.StopLossLongStaticText, w.TakeProfitLongStaticText,
+                                                        w.PredictedPriceShortStaticText, w.PredictedPriceLongStaticText}) {
+        const QString text = box->property("text").toString();
+        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(text), box->width() - 4) << text.toStdString();
+        EXPECT_GE(box->font().pixelSize(), 8) << text.toStdString();
+    }
 }
 
 TEST_F(Calculate, FiftyAndSeventyPipsAroundOnePointTwo)
