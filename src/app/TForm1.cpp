@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/SideWindows.h"
 #include "app/TFrmAbout.h"
+#include "app/TFrmHelp.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "settings/TFrmOptions.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -237,13 +239,32 @@ void TForm1::Cascade1Click() { MdiArea->cascadeSubWindows(); }
 
 void TForm1::DetailedInstructions1Click()
 {
-    ui::Dialogs().ShellOpen(this, QString::fromStdString(rt::ExecutablePath("vantrellhelp.chm")));
+    // A help file placed next to the program goes to the desktop as it always did; otherwise the
+    // program's own help opens.
+    const std::string helpFile = rt::ExecutablePath("vantrellhelp.chm");
+    if (QFileInfo::exists(QString::fromStdString(helpFile))) {
+        ui::Dialogs().ShellOpen(this, QString::fromStdString(helpFile));
+        return;
+    }
+    if (FrmHelp == nullptr) {
+        FrmHelp = new TFrmHelp(this);
+    }
+    FrmHelp->show();
+    FrmHelp->raise();
+    FrmHelp->activateWindow();
 }
 
 void TForm1::Copyrights1Click()
 {
-    TFrmAbout about(this);
-    FrmAbout = &about;
-    ui::Dialogs().Exec(about);
-    FrmAbout = nullptr;
+    bool helpAsked = false;
+    {
+        TFrmAbout about(this);
+        about.OnHelp = [&] { helpAsked = true; };
+        FrmAbout = &about;
+        ui::Dialogs().Exec(about);
+        FrmAbout = nullptr;
+    }
+    if (helpAsked) {
+        DetailedInstructions1Click();
+    }
 }

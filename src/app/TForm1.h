@@ -6,6 +6,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class TfrmNeuralNetExtend;
+class TFrmHelp;
 
 // The multiple-document frame "Corvatek": its menu and tool bar route commands to the active
 // calculation window and to the side windows.
@@ -16,6 +17,8 @@ public:
     ~TForm1() override;
 
     QMdiArea* MdiArea;
+    // The program's own help window, made when first asked for.
+    TFrmHelp* FrmHelp = nullptr;
 
     // The active child window as a calculation window, or nullptr.
     TfrmNeuralNetExtend* ActiveCalculation() const;

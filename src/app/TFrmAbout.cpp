@@ -32,6 +32,14 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     link->setObjectName("SiteLink");
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [this](const QString& url) { ui::Dialogs().ShellOpen(this, url); });
+    auto* help = new QPushButton("Help", this);
+    help->setObjectName("HelpButton");
+    connect(help, &QPushButton::clicked, this, [this] {
+        accept();
+        if (OnHelp) {
+            OnHelp();
+        }
+    });
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("OKButton");
     ok->setDefault(true);
@@ -46,6 +54,10 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     top->addLayout(text, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -3,12 +3,16 @@
 #include "app/SideWindows.h"
 #include "app/TForm1.h"
 #include "app/TFrmAbout.h"
+#include "app/TFrmHelp.h"
+#include "ui/PictureButton.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "settings/TFrmOptions.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <fstream>
 
 namespace {
 
@@ -229,11 +234,41 @@ TEST_F(MainWindow, RefusedSettingsWriteShowsTheErrorAndKeepsTheFile)
     EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nStopLoss0=15\r\n");
 }
 
-TEST_F(MainWindow, HelpGoesToTheShellAndCopyrightsIsCreatedForEachUse)
+TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
 {
+    Action("DetailedInstructions1")->trigger();
+    ASSERT_NE(Form1->FrmHelp, nullptr);
+    TFrmHelp& help = *Form1->FrmHelp;
+    EXPECT_TRUE(help.isVisible());
+    QStringList sections;
+    for (int i = 0; i < help.Contents->count(); ++i) {
+        sections << help.Contents->item(i)->text();
+    }
+    EXPECT_EQ(sections, QStringList({"Entering prices", "Loading prices from a file", "Calculate", "Reading the results",
+                                     "The calculation file", "Chart windows", "Money manager",
+                                     "Options and the settings file"}));
+    EXPECT_TRUE(help.FindNext("Signal was allready calculated"));
+    EXPECT_EQ(help.Browser->textCursor().selectedText(), "Signal was allready calculated");
+    EXPECT_FALSE(help.FindNext("no such words anywhere"));
+
+    // The calculation window's Help picture and the about dialog lead to the same window.
+    help.hide();
+    QTest::mouseClick(frmNeuralNetExtend->Image11, Qt::LeftButton);
+    EXPECT_TRUE(help.isVisible());
+    help.hide();
+    dialogs.DialogScripts.push_back([](QDialog& about) { Child<QPushButton>(&about, "HelpButton")->click(); });
+    Action("Copyrights1")->trigger();
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(dialogs.Of("shell").empty());
+}
+
+TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreatedForEachUse)
+{
+    std::ofstream(folder.File("vantrellhelp.chm")) << "help";
     Action("DetailedInstructions1")->trigger();
     ASSERT_EQ(dialogs.Of("shell").size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].text, QString::fromStdString(folder.File("vantrellhelp.chm")));
+    EXPECT_EQ(Form1->FrmHelp, nullptr);
 
     std::vector<QPointer<QDialog>> shown;
     for (int i = 0; i < 2; ++i) {
