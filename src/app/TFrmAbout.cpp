@@ -1,5 +1,6 @@
 #include "app/TFrmAbout.h"
 
+#include "runtime/AppPaths.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
 
@@ -32,6 +33,11 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     link->setObjectName("SiteLink");
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [this](const QString& url) { ui::Dialogs().ShellOpen(this, url); });
+    auto* files = new QLabel(QString("Settings and signal logs are kept in:<br><tt>%1</tt>")
+                                 .arg(QString::fromStdString(rt::DataDir()).toHtmlEscaped()),
+                             this);
+    files->setObjectName("FilesLabel");
+    files->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* help = new QPushButton("Help", this);
     help->setObjectName("HelpButton");
     connect(help, &QPushButton::clicked, this, [this] {
@@ -49,6 +55,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     text->addWidget(name);
     text->addWidget(description);
     text->addWidget(link);
+    text->addWidget(files);
     auto* top = new QHBoxLayout;
     top->addWidget(picture, 0, Qt::AlignTop);
     top->addLayout(text, 1);

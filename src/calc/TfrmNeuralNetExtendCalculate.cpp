@@ -205,7 +205,7 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        WriteSignalLog(rt::ExecutablePath(calc::SignalLogFileName(local)));
+        WriteSignalLog(rt::DataPath(calc::SignalLogFileName(local)));
     }
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
     // Prices changed while teaching (only a program can do that) leave the window to be calculated.
@@ -218,7 +218,7 @@ calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, 
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(calc::kSignalEpochs);
     pumpTimer_.start();
-    return calc::RunSignalPipeline(net, input, rt::ExecutablePath(trainingFile));
+    return calc::RunSignalPipeline(net, input, rt::DataPath(trainingFile));
 }
 
 void TfrmNeuralNetExtend::CalculateShortTerm(const calc::TCalculateInputs& inputs)

@@ -86,7 +86,7 @@ void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavU
                                       const QPixmap& badge, bool shortTerm)
 {
     // The line is drawn below the badge, so the badge never hides its highest point.
-    const int top = badge.height() + 4;
+    const int top = static_cast<int>(badge.deviceIndependentSize().height()) + 4;
     canvas.save();
     canvas.translate(0, top);
     const auto points = calc::ChartPolyline(series.values(), box->width(), box->height() - top, shortTerm);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt {
 
@@ -10,6 +12,20 @@ std::string& Override()
 {
     static std::string folder;
     return folder;
+}
+
+std::string& UserDataDir()
+{
+    static std::string folder;
+    return folder;
+}
+
+// A folder this process may create files in; root ignores permission bits, so they are read too.
+bool WritableFolder(const std::string& folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 0222) != 0 &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 }  // namespace
 
@@ -21,7 +37,7 @@ std::string ExecutableDir()
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
-        return std::filesystem::current_path().string();
+        return std::filesystem::current_path(error).string();
     }
     return exe.parent_path().string();
 }
@@ -32,5 +48,21 @@ std::string ExecutablePath(const std::string& fileName)
 }
 
 void SetExecutableDirOverride(const std::string& folder) { Override() = folder; }
+
+std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir)
+{
+    if (WritableFolder(executableDir) || userDataDir.empty()) {
+        return executableDir;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(userDataDir, ignored);
+    return userDataDir;
+}
+
+std::string DataDir() { return ChooseDataDir(ExecutableDir(), UserDataDir()); }
+
+std::string DataPath(const std::string& fileName) { return (std::filesystem::path(DataDir()) / fileName).string(); }
+
+void SetUserDataDir(const std::string& folder) { UserDataDir() = folder; }
 
 }  // namespace rt

@@ -2,8 +2,7 @@
 
 #include <string>
 
-// The folder of the executable, where the settings file, training files, signal logs and the help
-// file live. Tests point it at a temporary folder.
+// The folder of the executable, where the help file lives. Tests point it at a temporary folder.
 namespace rt {
 
 std::string ExecutableDir();
@@ -11,5 +10,16 @@ std::string ExecutableDir();
 std::string ExecutablePath(const std::string& fileName);
 // An empty folder restores the real one.
 void SetExecutableDirOverride(const std::string& folder);
+
+// The folder of the program's own files (settings, training files, signal logs): the executable's
+// folder when the program may write there, so a copy run from its own folder keeps everything
+// beside it; otherwise (an installed program) the user's data folder, created on first use.
+std::string DataDir();
+std::string DataPath(const std::string& fileName);
+// The user's data folder of the program, for when the executable's folder is not writable.
+void SetUserDataDir(const std::string& folder);
+// The choice itself: `executableDir` when it is a folder this process may write to, else
+// `userDataDir`.
+std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir);
 
 }  // namespace rt

@@ -10,7 +10,7 @@ namespace {
 const char* const kSection = "Main";
 }
 
-std::string SettingsFilePath() { return rt::ExecutablePath("SYS"); }
+std::string SettingsFilePath() { return rt::DataPath("SYS"); }
 
 void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals)
 {

@@ -1,5 +1,6 @@
 #include "ui/PictureButton.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,10 +19,14 @@ QPixmap Artwork(const QString& name, const QSize& size)
         return *found;
     }
     QSvgRenderer renderer(QStringLiteral(":/art/%1.svg").arg(name));
-    QPixmap pixmap(size.isValid() ? size : renderer.defaultSize());
+    // Drawn for the screen's pixel density, so pictures stay sharp on high-resolution screens.
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize logical = size.isValid() ? size : renderer.defaultSize();
+    QPixmap pixmap(logical * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logical)));
     painter.end();
     rendered.insert(key, pixmap);
     return pixmap;
@@ -40,7 +45,7 @@ void PictureButton::SetPicture(const QString& picture)
 {
     const QPixmap pixmap = Artwork(picture);
     setPixmap(pixmap);
-    resize(pixmap.size());
+    resize(pixmap.deviceIndependentSize().toSize());
 }
 
 void PictureButton::mouseReleaseEvent(QMouseEvent* event)

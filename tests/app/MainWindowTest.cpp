@@ -276,7 +276,8 @@ TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreat
             EXPECT_EQ(FrmAbout, &dialog);
             EXPECT_EQ(dialog.windowTitle(), "Copyrights");
             dialog.show();
-            for (const char* name : {"DescriptionLabel", "ProductLabel", "SiteLink"}) {
+            EXPECT_TRUE(Child<QLabel>(&dialog, "FilesLabel")->text().contains(QString::fromStdString(folder.Path())));
+            for (const char* name : {"DescriptionLabel", "ProductLabel", "SiteLink", "FilesLabel"}) {
                 const QLabel* text = Child<QLabel>(&dialog, name);
                 EXPECT_GE(text->height(), text->heightForWidth(text->width())) << name << ": the whole text shows";
             }

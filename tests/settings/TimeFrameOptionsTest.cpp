@@ -1,5 +1,6 @@
 #include "Expect.h"
 #include "TempFolder.h"
+#include "runtime/AppPaths.h"
 #include "settings/TimeFrameOptions.h"
 
 #include <filesystem>
@@ -96,6 +97,25 @@ TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
     EXPECT_EQ(folder.Read("SYS"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
         << "no temporary file left";
+}
+
+TEST(TimeFrameOptions, AnInstalledProgramKeepsItsSettingsInTheUsersDataFolder)
+{
+    TempFolder program;
+    TempFolder user;  // stands in for the user's data folder
+    const std::string data = user.File("Corvatek");
+    std::filesystem::permissions(user.Path(), std::filesystem::perms::all);
+    rt::SetExecutableDirOverride(program.Path());
+    rt::SetUserDataDir(data);
+
+    EXPECT_EQ(rt::DataDir(), program.Path()) << "a copy run from its own folder keeps its files beside it";
+    WithReadOnlyFolder(program.Path(), [&] {
+        EXPECT_EQ(rt::DataDir(), data);
+        WriteTimeFrameOptions(2, 33, 44, 3);
+    });
+    rt::SetUserDataDir("");
+    EXPECT_FALSE(program.Exists("SYS"));
+    EXPECT_EQ(rt::ReadFileText(data + "/SYS"), "[Main]\r\nStopLoss2=33\r\nTakeProfit2=44\r\nDecimals=3\r\n");
 }
 
 }  // namespace
