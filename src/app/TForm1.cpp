@@ -185,6 +185,17 @@ void TForm1::Open1Click()
     }
 }
 
+void TForm1::OpenFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        TfrmNeuralNetExtend* calc = path == paths.first() ? ActiveCalculation() : nullptr;
+        if (calc == nullptr) {
+            calc = new1Click();
+        }
+        ui::Guarded(calc, [calc, path] { calc->LoadFile(path); });
+    }
+}
+
 void TForm1::Save1Click()
 {
     if (TfrmNeuralNetExtend* calc = ActiveCalculation()) {

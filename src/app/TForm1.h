@@ -28,6 +28,9 @@ public:
 
     TfrmNeuralNetExtend* new1Click();
     void Open1Click();
+    // Opens price or calculation files named on the command line: the first in the active
+    // calculation window, every further one in a new window.
+    void OpenFiles(const QStringList& paths);
     void Save1Click();
     void Clear1Click();
     void Exit1Click();

@@ -4,16 +4,58 @@
 #include "ui/PictureButton.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStandardPaths>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+
+void DescribeCommandLine(QCommandLineParser& options)
+{
+    QCoreApplication::setApplicationName("Corvatek");
+    QCoreApplication::setApplicationVersion(CORVATEK_VERSION);
+    options.setApplicationDescription("Vantrell: trading signals from short price series.");
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument("files", "Price files (CSV, TXT, XML) or calculation files (SAV) to open.",
+                                  "[files...]");
+}
+
+// --help and --version print and end without needing a display.
+bool OnlyPrints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    QCommandLineParser options;
+    if (OnlyPrints(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        DescribeCommandLine(options);
+        options.process(core);  // prints and exits
+        return 0;
+    }
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Corvatek");
+    DescribeCommandLine(options);
+    options.process(application);
     rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
     ui::InitArtworkResources();
     TForm1* mainWindow = CreateApplicationWindows();
     mainWindow->showMaximized();
+    if (const QStringList files = options.positionalArguments(); !files.isEmpty()) {
+        QTimer::singleShot(0, mainWindow, [mainWindow, files] { mainWindow->OpenFiles(files); });
+    }
     const int result = QApplication::exec();
     DestroyApplicationWindows();
     return result;

@@ -124,6 +124,8 @@ public:
     void AddLongButtonClick();
     void ComboBox1PropertiesChange();
     void LoadButtonClick();
+    // Load with `path` in place of the file dialog's answer (a file named on the command line).
+    void LoadFile(const QString& path);
     void MarketComboBoxChange();
     void TimeFrameComboBoxChange();
     void DecimalComboBoxPropertiesChange();
@@ -181,6 +183,7 @@ private:
     // Shows or hides the long-term row and the "From File" banner; loads nothing.
     void ShowInputMode(bool fromFile);
     bool fromFileShown_ = false;
+    QString fileToLoad_;
 
     // The parts of the window, built in this order over the background.
     void BuildPriceRows();

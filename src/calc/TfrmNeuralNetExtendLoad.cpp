@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace {
 
@@ -72,7 +73,8 @@ void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
 TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
 {
     setWindowTitle("Calculate");
-    const QString file = ui::Dialogs().OpenFileName(this, kOpenFilter);
+    const QString file = !fileToLoad_.isEmpty() ? std::exchange(fileToLoad_, QString())
+                                                : ui::Dialogs().OpenFileName(this, kOpenFilter);
     if (file.isEmpty()) {
         ComboBox1->setCurrentIndex(0);
         return LoadOutcome::Cancelled;
@@ -104,6 +106,13 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
     return LoadOutcome::Loaded;
+}
+
+void TfrmNeuralNetExtend::LoadFile(const QString& path)
+{
+    fileToLoad_ = path;
+    LoadButtonClick();
+    fileToLoad_.clear();
 }
 
 void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices)

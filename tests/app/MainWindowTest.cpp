@@ -131,6 +131,28 @@ TEST_F(MainWindow, OpenWithNoWindowCreatesOneAndCancelLeavesItManual)
     EXPECT_EQ(Form1->ActiveCalculation()->ComboBox1->currentText(), "Manual");
 }
 
+TEST_F(MainWindow, FilesNamedOnTheCommandLineOpenAsOpenWould)
+{
+    std::string csv;
+    for (int i = 0; i < 12; ++i) {
+        csv += "2008.01.02,10:00,1,1,1," + std::to_string(1.25 + 0.01 * i) + ",100\n";
+    }
+    for (const char* name : {"a.csv", "b.csv"}) {
+        std::ofstream(folder.File(name)) << csv;
+    }
+    dialogs.ExpectMessage("Information", "Unsupported file format!");
+    Form1->OpenFiles({QString::fromStdString(folder.File("a.csv")), QString::fromStdString(folder.File("b.csv")),
+                      QString::fromStdString(folder.File("c.doc"))});
+    const auto windows = Form1->Calculations();
+    ASSERT_EQ(windows.size(), 3);
+    EXPECT_EQ(windows[0], frmNeuralNetExtend);
+    EXPECT_EQ(windows[0]->windowTitle(), "Calculate - a.csv");
+    EXPECT_EQ(windows[1]->windowTitle(), "Calculate - b.csv");
+    EXPECT_EQ(windows[1]->Edit(10)->text(), "1.3600");
+    EXPECT_EQ(windows[2]->windowTitle(), "Calculate");
+    EXPECT_TRUE(dialogs.Of("open").empty()) << "no file dialog";
+}
+
 TEST_F(MainWindow, SaveAndClearWithNoWindowDoNothing)
 {
     CloseAll();
