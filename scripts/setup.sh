@@ -8,9 +8,13 @@ packages=(
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils locales
+    desktop-file-utils appstream
 )
 if [ "${CORVATEK_BENCH:-0}" = 1 ]; then
     packages+=(libfann-dev)
+fi
+if [ "${CORVATEK_PACKAGE:-0}" = 1 ]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
