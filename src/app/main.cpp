@@ -49,7 +49,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     DescribeCommandLine(options);
     options.process(application);
-    rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(),
+                       CORVATEK_INSTALL_BINDIR);
     ui::InitArtworkResources();
     TForm1* mainWindow = CreateApplicationWindows();
     mainWindow->showMaximized();

@@ -20,6 +20,18 @@ std::string& UserDataDir()
     return folder;
 }
 
+std::string& InstalledDir()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
+}
+
 // A folder this process may create files in; root ignores permission bits, so they are read too.
 bool WritableFolder(const std::string& folder)
 {
@@ -49,9 +61,10 @@ std::string ExecutablePath(const std::string& fileName)
 
 void SetExecutableDirOverride(const std::string& folder) { Override() = folder; }
 
-std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir)
+std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir,
+                          const std::string& installedDir)
 {
-    if (WritableFolder(executableDir) || userDataDir.empty()) {
+    if (userDataDir.empty() || (WritableFolder(executableDir) && !SameFolder(executableDir, installedDir))) {
         return executableDir;
     }
     std::error_code ignored;
@@ -59,10 +72,14 @@ std::string ChooseDataDir(const std::string& executableDir, const std::string& u
     return userDataDir;
 }
 
-std::string DataDir() { return ChooseDataDir(ExecutableDir(), UserDataDir()); }
+std::string DataDir() { return ChooseDataDir(ExecutableDir(), UserDataDir(), InstalledDir()); }
 
 std::string DataPath(const std::string& fileName) { return (std::filesystem::path(DataDir()) / fileName).string(); }
 
-void SetUserDataDir(const std::string& folder) { UserDataDir() = folder; }
+void SetUserDataDir(const std::string& folder, const std::string& installedDir)
+{
+    UserDataDir() = folder;
+    InstalledDir() = installedDir;
+}
 
 }  // namespace rt

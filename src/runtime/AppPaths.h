@@ -16,10 +16,12 @@ void SetExecutableDirOverride(const std::string& folder);
 // beside it; otherwise (an installed program) the user's data folder, created on first use.
 std::string DataDir();
 std::string DataPath(const std::string& fileName);
-// The user's data folder of the program, for when the executable's folder is not writable.
-void SetUserDataDir(const std::string& folder);
-// The choice itself: `executableDir` when it is a folder this process may write to, else
-// `userDataDir`.
-std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir);
+// The user's data folder of the program, and the folder an installation puts the executable in
+// (where even root, who may write there, keeps its files in the data folder).
+void SetUserDataDir(const std::string& folder, const std::string& installedDir = "");
+// The choice itself: `executableDir` when it is a folder this process may write to and not the
+// installation's, else `userDataDir`.
+std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir,
+                          const std::string& installedDir = "");
 
 }  // namespace rt

@@ -113,6 +113,9 @@ TEST(TimeFrameOptions, AnInstalledProgramKeepsItsSettingsInTheUsersDataFolder)
         EXPECT_EQ(rt::DataDir(), data);
         WriteTimeFrameOptions(2, 33, 44, 3);
     });
+    // Where an installation puts the program, even a user who may write there keeps the files apart.
+    rt::SetUserDataDir(data, program.Path());
+    EXPECT_EQ(rt::DataDir(), data);
     rt::SetUserDataDir("");
     EXPECT_FALSE(program.Exists("SYS"));
     EXPECT_EQ(rt::ReadFileText(data + "/SYS"), "[Main]\r\nStopLoss2=33\r\nTakeProfit2=44\r\nDecimals=3\r\n");
