@@ -16,6 +16,18 @@ void ResizeMatrix(TMatrixFloat& matrix, int rows, int cols)
 }
 }  // namespace
 
+const double& PatternCell(const TMatrixFloat& matrix, int row, int col)
+{
+    if (row < 0 || row >= static_cast<int>(matrix.size())) {
+        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
+    }
+    const TVectorFloat& cells = matrix[static_cast<std::size_t>(row)];
+    if (col < 0 || col >= static_cast<int>(cells.size())) {
+        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, col));
+    }
+    return cells[static_cast<std::size_t>(col)];
+}
+
 // --- TNeuron ---------------------------------------------------------------------------------
 
 TNeuron::~TNeuron()
@@ -33,9 +45,12 @@ void TNeuron::RandomWeights()
 
 void TNeuron::CalcOutput(const TVectorFloat& inputs)
 {
+    if (Weights.size() < inputs.size()) {
+        RaiseWeightIndex(WeightsCount());
+    }
     Output = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        Output += Weights.at(i) * inputs[i];
+        Output += Weights[i] * inputs[i];
     }
 }
 
@@ -57,8 +72,11 @@ void TNeuron::SetWeight(int index, double value)
 
 void TNeuronBP::CalcOutput(const TVectorFloat& inputs)
 {
+    if (Weights.size() <= inputs.size()) {
+        RaiseWeightIndex(static_cast<int>(inputs.size()));
+    }
     TNeuron::CalcOutput(inputs);
-    Output += Weights.at(inputs.size());
+    Output += Weights[inputs.size()];
     Output = TransferFunc ? TransferFunc(Output) : Output;
 }
 
@@ -141,11 +159,23 @@ int TNeuralNet::InputNeuronsCount() const { return Layers_.empty() || !Layers_.f
 
 int TNeuralNet::OutputNeuronsCount() const { return Layers_.empty() || !Layers_.back() ? 0 : Layers_.back()->NeuronsCount(); }
 
-void TNeuralNet::FreeLayers() { Layers_.clear(); }
+void TNeuralNet::FreeLayers()
+{
+    Layers_.clear();
+    ++ShapeVersion_;
+}
 
-void TNeuralNet::ResizeInputPatterns() { ResizeMatrix(InputPatterns_, PatternCount_, InputNeuronsCount()); }
+void TNeuralNet::ResizeInputPatterns()
+{
+    ResizeMatrix(InputPatterns_, PatternCount_, InputNeuronsCount());
+    ++ShapeVersion_;
+}
 
-void TNeuralNet::ResizeOutputPatterns() { ResizeMatrix(OutputPatterns_, PatternCount_, OutputNeuronsCount()); }
+void TNeuralNet::ResizeOutputPatterns()
+{
+    ResizeMatrix(OutputPatterns_, PatternCount_, OutputNeuronsCount());
+    ++ShapeVersion_;
+}
 
 void TNeuralNet::SetPatternCount(int value)
 {
@@ -154,7 +184,11 @@ void TNeuralNet::SetPatternCount(int value)
     ResizeOutputPatterns();
 }
 
-void TNeuralNet::SetLayersCount(int count) { Layers_.resize(static_cast<std::size_t>(count < 0 ? 0 : count)); }
+void TNeuralNet::SetLayersCount(int count)
+{
+    Layers_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    ++ShapeVersion_;
+}
 
 void TNeuralNet::AddPattern(const TVectorFloat& input, const TVectorFloat& output)
 {
@@ -187,6 +221,11 @@ void TNeuralNet::DeletePattern(int index)
 
 void TNeuralNet::CreateLayers(const TVectorInt& counts)
 {
+    for (const std::int32_t count : counts) {
+        if (count < 0) {
+            throw ENeuronCountError(msg::NeuronCount);
+        }
+    }
     SetLayersCount(static_cast<int>(counts.size()));
     for (std::size_t i = 0; i < counts.size(); ++i) {
         Layers_[i] = std::make_unique<TLayer>(static_cast<int>(i), counts[i]);
@@ -215,26 +254,17 @@ TLayer& TNeuralNet::Layers(int index) const
 
 double TNeuralNet::InputPattern(int row, int col) const
 {
-    if (row < 0 || row >= PatternCount_) {
-        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
-    }
-    return InputPatterns_[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(col));
+    return PatternCell(InputPatterns_, row, col);
 }
 
 void TNeuralNet::SetInputPattern(int row, int col, double value)
 {
-    if (row < 0 || row >= PatternCount_) {
-        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
-    }
-    InputPatterns_[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(col)) = value;
+    PatternCell(InputPatterns_, row, col) = value;
 }
 
 void TNeuralNet::SetOutputPattern(int row, int col, double value)
 {
-    if (row < 0 || row >= PatternCount_) {
-        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
-    }
-    OutputPatterns_[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(col)) = value;
+    PatternCell(OutputPatterns_, row, col) = value;
 }
 
 }  // namespace neural

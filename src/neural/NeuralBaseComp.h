@@ -6,9 +6,18 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace neural {
+
+// One cell of a pattern matrix; a row or a column outside it raises the range error
+// "Выход за границы массива примеров %d".
+const double& PatternCell(const TMatrixFloat& matrix, int row, int col);
+inline double& PatternCell(TMatrixFloat& matrix, int row, int col)
+{
+    return const_cast<double&>(PatternCell(std::as_const(matrix), row, col));
+}
 
 class TLayer;
 
@@ -23,12 +32,13 @@ public:
 
     // Every weight uniform in [0, 1) from the process-wide generator.
     virtual void RandomWeights();
-    // Weighted sum of the inputs; only as many weights as inputs take part.
+    // Weighted sum of the inputs; only as many weights as inputs take part. Too few weights raise
+    // the weight-index error before anything changes.
     virtual void CalcOutput(const TVectorFloat& inputs);
 
     double GetWeight(int index) const;
     void SetWeight(int index, double value);
-    void SetWeightsCount(int count) { Weights.resize(static_cast<std::size_t>(count), 0.0); }
+    void SetWeightsCount(int count) { Weights.resize(static_cast<std::size_t>(count < 0 ? 0 : count), 0.0); }
     int WeightsCount() const { return static_cast<int>(Weights.size()); }
 };
 
@@ -46,7 +56,10 @@ public:
 
     double GetLastWeightChange(int index) const;
     void SetLastWeightChange(int index, double value);
-    void SetLastWeightChangesCount(int count) { LastWeightChanges.resize(static_cast<std::size_t>(count), 0.0); }
+    void SetLastWeightChangesCount(int count)
+    {
+        LastWeightChanges.resize(static_cast<std::size_t>(count < 0 ? 0 : count), 0.0);
+    }
     int LastWeightChangesCount() const { return static_cast<int>(LastWeightChanges.size()); }
 };
 
@@ -107,6 +120,7 @@ public:
     virtual void AddPattern(const TVectorFloat& input, const TVectorFloat& output);
     virtual void DeleteLayer(int index) = 0;
     virtual void DeletePattern(int index);
+    // A negative count raises ENeuronCountError before any layer is replaced.
     virtual void CreateLayers(const TVectorInt& counts);
     virtual void ResetPatterns();
 
@@ -120,6 +134,9 @@ public:
     void SetOutputPattern(int row, int col, double value);
 
 protected:
+    // Moves with every change of the layers or of the pattern matrices' shapes, so that teaching
+    // notices when an event handler rebuilt something under it.
+    unsigned ShapeVersion_ = 0;
     std::vector<std::unique_ptr<TLayer>> Layers_;
     int PatternCount_ = 0;
     TMatrixFloat InputPatterns_;

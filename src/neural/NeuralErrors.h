@@ -36,10 +36,12 @@ inline constexpr const char* PatternIndex = "Выход за границы ма
 inline constexpr const char* LayerIndex = "Неправильно указан номер слоя %d";
 inline constexpr const char* NeuronIndex = "Неправильно указан номер нейрона %d";
 inline constexpr const char* NotANumber = "Ошибка, выражение %s невозможно привести к числовому типу";
-// Our own additions, in the engine's language.
+// Our own additions.
 inline constexpr const char* NoPatterns = "Нет примеров для обучения";
 inline constexpr const char* NoDataRows = "Файл данных %s не содержит строк с данными";
 inline constexpr const char* DescriptionNotSupported = "Чтение описания сети из файла %s не поддерживается";
+inline constexpr const char* PlainNeurons = "A network of plain neurons cannot be taught by back-propagation";
+inline constexpr const char* NoTestPatterns = "The network has no test patterns to test";
 }  // namespace msg
 
 }  // namespace neural

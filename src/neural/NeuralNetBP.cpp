@@ -1,8 +1,8 @@
 #include "neural/NeuralNetBP.h"
 
 #include "runtime/Convert.h"
+#include "runtime/FloatMath.h"
 #include "runtime/Random.h"
-#include "runtime/VectorState.h"
 
 #include <cmath>
 #include <numeric>
@@ -92,6 +92,9 @@ void TNeuralNetBP::Init()
         TVectorInt sizes(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             sizes[static_cast<std::size_t>(i)] = rt::StrToInt(NeuronsInLayer_[i]);
+            if (sizes[static_cast<std::size_t>(i)] < 0) {
+                throw ENeuronCountError(msg::NeuronCount);
+            }
         }
         SetLayersCount(count);
         Layers_[0] = std::make_unique<TLayerBP>(0, sizes[0]);
@@ -109,6 +112,7 @@ void TNeuralNetBP::Init()
             }
         }
         Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
+        ++ShapeVersion_;
     }
     DoOnAfterInit();
 }
@@ -131,25 +135,35 @@ void TNeuralNetBP::SetTestCount(int count)
     TestCount_ = count < 0 ? 0 : count;
     TestInputs_.assign(static_cast<std::size_t>(TestCount_), TVectorFloat(static_cast<std::size_t>(InputNeuronsCount()), 0.0));
     TestOutputs_.assign(static_cast<std::size_t>(TestCount_), TVectorFloat(static_cast<std::size_t>(OutputNeuronsCount()), 0.0));
+    ++ShapeVersion_;
 }
 
-namespace {
-double& Cell(TMatrixFloat& matrix, int row, int col)
+double TNeuralNetBP::GetTestInput(int row, int col) const { return PatternCell(TestInputs_, row, col); }
+void TNeuralNetBP::SetTestInput(int row, int col, double value) { PatternCell(TestInputs_, row, col) = value; }
+double TNeuralNetBP::GetTestOutput(int row, int col) const { return PatternCell(TestOutputs_, row, col); }
+void TNeuralNetBP::SetTestOutput(int row, int col, double value) { PatternCell(TestOutputs_, row, col) = value; }
+
+double TNeuralNetBP::GetDesired(int index) const
 {
-    if (row < 0 || row >= static_cast<int>(matrix.size())) {
-        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
+    if (index < 0 || index >= static_cast<int>(Desired.size())) {
+        throw rt::ERangeError(rt::FormatMessage(msg::NeuronIndex, index));
     }
-    return matrix[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(col));
+    return Desired[static_cast<std::size_t>(index)];
 }
-}  // namespace
 
-double TNeuralNetBP::GetTestInput(int row, int col) const { return Cell(const_cast<TMatrixFloat&>(TestInputs_), row, col); }
-void TNeuralNetBP::SetTestInput(int row, int col, double value) { Cell(TestInputs_, row, col) = value; }
-double TNeuralNetBP::GetTestOutput(int row, int col) const { return Cell(const_cast<TMatrixFloat&>(TestOutputs_), row, col); }
-void TNeuralNetBP::SetTestOutput(int row, int col, double value) { Cell(TestOutputs_, row, col) = value; }
+void TNeuralNetBP::SetDesired(int index, double value)
+{
+    if (index < 0 || index >= static_cast<int>(Desired.size())) {
+        throw rt::ERangeError(rt::FormatMessage(msg::NeuronIndex, index));
+    }
+    Desired[static_cast<std::size_t>(index)] = value;
+}
 
 void TNeuralNetBP::SetInputsFromPattern(int row)
 {
+    if (!shapeChecked_) {
+        CheckPatternRow(InputPatterns_, row, true);
+    }
     const TVectorFloat& pattern = InputPatterns_[static_cast<std::size_t>(row)];
     TLayer& input = *Layers_.front();
     for (std::size_t i = 0; i < input.Neurons.size(); ++i) {
@@ -159,30 +173,133 @@ void TNeuralNetBP::SetInputsFromPattern(int row)
 
 void TNeuralNetBP::SetDesiredFromPattern(int row)
 {
+    if (!shapeChecked_) {
+        CheckPatternRow(OutputPatterns_, row, false);
+    }
     const TVectorFloat& pattern = OutputPatterns_[static_cast<std::size_t>(row)];
     for (std::size_t i = 0; i < Desired.size(); ++i) {
         Desired[i] = pattern[i];
     }
 }
 
+// --- checks ----------------------------------------------------------------------------------
+
+// The per-pattern passes further down walk the layers without checks of their own. Outside
+// teaching they run these first; Teach runs them before its first epoch and again only when an
+// event handler changed the layers or the pattern matrices.
+
+bool TNeuralNetBP::CheckBackPropagationLayers(bool raise) const
+{
+    const auto fail = [raise](const auto& error) {
+        if (raise) {
+            throw error;
+        }
+        return false;
+    };
+    for (std::size_t a = 0; a < Layers_.size(); ++a) {
+        const TLayer* layer = Layers_[a].get();
+        if (layer == nullptr) {
+            return fail(rt::ERangeError(rt::FormatMessage(msg::LayerIndex, static_cast<long long>(a))));
+        }
+        if (dynamic_cast<const TLayerBP*>(layer) == nullptr) {
+            return fail(rt::EInvalidCast(msg::PlainNeurons));
+        }
+        // A neuron of layer a >= 1 weighs every output of the layer before, then the bias.
+        const std::size_t inputs = a == 0 ? 0 : Layers_[a - 1]->Neurons.size();
+        for (std::size_t j = 0; j < layer->Neurons.size(); ++j) {
+            const TNeuron* neuron = layer->Neurons[j].get();
+            if (neuron == nullptr) {
+                return fail(rt::ERangeError(rt::FormatMessage(msg::NeuronIndex, static_cast<long long>(j))));
+            }
+            const auto* bp = dynamic_cast<const TNeuronBP*>(neuron);
+            if (bp == nullptr) {
+                return fail(rt::EInvalidCast(msg::PlainNeurons));
+            }
+            if (a > 0 && (bp->Weights.size() <= inputs || bp->LastWeightChanges.size() <= inputs)) {
+                return fail(rt::ERangeError(rt::FormatMessage(msg::WeightIndex, static_cast<long long>(inputs))));
+            }
+        }
+    }
+    return true;
+}
+
+void TNeuralNetBP::CheckPatternRow(const TMatrixFloat& rows, int row, bool inputs) const
+{
+    if (row < 0 || row >= static_cast<int>(rows.size())) {
+        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, row));
+    }
+    // Inputs go to the input layer's neurons, desired outputs into Desired.
+    const std::size_t width = inputs ? CheckedLayer(0).Neurons.size() : Desired.size();
+    if (rows[static_cast<std::size_t>(row)].size() != width) {
+        throw EInOutDimensionError(inputs ? msg::InputVectorDimension : msg::OutputVectorDimension);
+    }
+}
+
+const TLayer& TNeuralNetBP::CheckedLayer(int index) const
+{
+    const TLayer& layer = Layers(index);
+    for (int j = 0; j < layer.NeuronsCount(); ++j) {
+        layer.Neuron(j);
+    }
+    return layer;
+}
+
+void TNeuralNetBP::CheckDesiredWidth() const
+{
+    if (Layers_.empty()) {
+        throw rt::ERangeError(rt::FormatMessage(msg::LayerIndex, 0));
+    }
+    if (Desired.size() != CheckedLayer(LayersCount() - 1).Neurons.size()) {
+        throw EInOutDimensionError(msg::OutputVectorDimension);
+    }
+}
+
+namespace {
+void CheckWidths(const TMatrixFloat& rows, int count, int width, const char* message)
+{
+    if (static_cast<int>(rows.size()) != count) {
+        throw rt::ERangeError(rt::FormatMessage(msg::PatternIndex, static_cast<long long>(rows.size())));
+    }
+    for (const TVectorFloat& row : rows) {
+        if (static_cast<int>(row.size()) != width) {
+            throw EInOutDimensionError(message);
+        }
+    }
+}
+}  // namespace
+
+void TNeuralNetBP::CheckTestPatterns() const
+{
+    CheckWidths(TestInputs_, TestCount_, InputNeuronsCount(), msg::InputVectorDimension);
+    CheckWidths(TestOutputs_, TestCount_, OutputNeuronsCount(), msg::OutputVectorDimension);
+}
+
+void TNeuralNetBP::CheckTeachable() const
+{
+    if (PatternCount_ <= 0) {
+        throw rt::Exception(msg::NoPatterns);
+    }
+    if (Layers_.empty()) {
+        throw rt::ERangeError(rt::FormatMessage(msg::LayerIndex, 0));
+    }
+    CheckBackPropagationLayers(true);
+    CheckWidths(InputPatterns_, PatternCount_, InputNeuronsCount(), msg::InputVectorDimension);
+    CheckWidths(OutputPatterns_, PatternCount_, OutputNeuronsCount(), msg::OutputVectorDimension);
+    if (TestCount_ > 0) {
+        CheckTestPatterns();
+    }
+}
+
 // --- computation -----------------------------------------------------------------------------
 
-double TNeuralNetBP::Transfer(double x) const { return 1.0 / (1.0 + std::exp(-Alpha_ * x)); }
+double TNeuralNetBP::Transfer(double x) const { return 1.0 / (1.0 + rt::CheckedExp(-Alpha_ * x)); }
 
 double TNeuralNetBP::Derivative(double y) const { return Alpha_ * y * (1.0 - y); }
 
-double TNeuralNetBP::GetOutput(int index)
-{
-    TLayer& last = Layers(LayersCount() - 1);
-    if (index < 0 || index >= last.NeuronsCount()) {
-        throw rt::ERangeError(rt::FormatMessage(msg::NeuronIndex, index));
-    }
-    return last.Neurons[static_cast<std::size_t>(index)]->Output;
-}
+double TNeuralNetBP::GetOutput(int index) { return Layers(LayersCount() - 1).Neuron(index).Output; }
 
-// The three passes below are the teaching hot path: the layers of this network are always
-// TLayerBP of TNeuronBP (Init builds them), so they walk the neurons directly, with no
-// allocation and no virtual call per neuron.
+// The three passes below are the teaching hot path: on the TLayerBP of TNeuronBP that Init builds
+// they walk the neurons directly, with no allocation and no virtual call per neuron.
 
 namespace {
 
@@ -224,6 +341,10 @@ inline void UpdateWeights(double* __restrict w, double* __restrict last, const d
 
 void TNeuralNetBP::Propagate()
 {
+    if (!shapeChecked_ && !CheckBackPropagationLayers(false)) {
+        PropagateByNeuron();
+        return;
+    }
     const std::size_t layers = Layers_.size();
     for (std::size_t a = 1; a < layers; ++a) {
         const auto& previous = Layers_[a - 1]->Neurons;
@@ -240,8 +361,29 @@ void TNeuralNetBP::Propagate()
     }
 }
 
+// Plain layers, or anything the fast pass cannot take: every neuron's own CalcOutput, whose
+// checks raise the index errors.
+void TNeuralNetBP::PropagateByNeuron()
+{
+    TVectorFloat inputs;
+    for (int a = 1; a < LayersCount(); ++a) {
+        const TLayer& previous = Layers(a - 1);
+        TLayer& layer = Layers(a);
+        inputs.resize(previous.Neurons.size());
+        for (int i = 0; i < previous.NeuronsCount(); ++i) {
+            inputs[static_cast<std::size_t>(i)] = previous.Neuron(i).Output;
+        }
+        for (int j = 0; j < layer.NeuronsCount(); ++j) {
+            layer.Neuron(j).CalcOutput(inputs);
+        }
+    }
+}
+
 double TNeuralNetBP::PatternError() const
 {
+    if (!shapeChecked_) {
+        CheckDesiredWidth();
+    }
     const auto& outputs = Layers_.back()->Neurons;
     double sum = 0;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -253,6 +395,10 @@ double TNeuralNetBP::PatternError() const
 
 void TNeuralNetBP::ComputeDeltas()
 {
+    if (!shapeChecked_) {
+        CheckBackPropagationLayers(true);
+        CheckDesiredWidth();
+    }
     const std::size_t last = Layers_.size() - 1;
     {
         const auto& outputs = Layers_[last]->Neurons;
@@ -277,6 +423,9 @@ void TNeuralNetBP::ComputeDeltas()
 
 void TNeuralNetBP::AdjustWeights()
 {
+    if (!shapeChecked_) {
+        CheckBackPropagationLayers(true);
+    }
     const std::size_t layers = Layers_.size();
     const double rate = TeachRate_;
     const double momentum = Momentum_;
@@ -310,15 +459,25 @@ void TNeuralNetBP::Compute(const TVectorFloat& input)
     if (Layers_.empty()) {
         return;
     }
-    TLayer& first = *Layers_.front();
+    TLayer& first = Layers(0);
     for (std::size_t i = 0; i < input.size(); ++i) {
-        first.Neurons[i]->Output = input[i];
+        first.Neuron(static_cast<int>(i)).Output = input[i];
     }
     Propagate();
 }
 
 void TNeuralNetBP::Test()
 {
+    if (Layers_.empty()) {
+        throw rt::ERangeError(rt::FormatMessage(msg::LayerIndex, 0));
+    }
+    if (TestCount_ <= 0) {
+        throw rt::Exception(msg::NoTestPatterns);
+    }
+    if (!shapeChecked_) {
+        CheckTestPatterns();
+        CheckedLayer(LayersCount() - 1);
+    }
     TestIdentified = 0;
     double sum = 0;
     CurrentMaxTestError = 0;
@@ -340,7 +499,7 @@ void TNeuralNetBP::Test()
             CurrentMaxTestError = e;
         }
     }
-    CurrentMidTestError = sum / TestCount_;
+    CurrentMidTestError = rt::CheckedDiv(sum, TestCount_);
 }
 
 // --- teaching --------------------------------------------------------------------------------
@@ -348,9 +507,10 @@ void TNeuralNetBP::Test()
 void TNeuralNetBP::InitWeights()
 {
     rt::Random::Randomize();
-    for (std::size_t a = 1; a < Layers_.size(); ++a) {
-        for (auto& neuron : Layers_[a]->Neurons) {
-            neuron->RandomWeights();
+    for (int a = 1; a < LayersCount(); ++a) {
+        TLayer& layer = Layers(a);
+        for (int j = 0; j < layer.NeuronsCount(); ++j) {
+            layer.Neuron(j).RandomWeights();
         }
     }
 }
@@ -358,9 +518,10 @@ void TNeuralNetBP::InitWeights()
 void TNeuralNetBP::Shake()
 {
     rt::Random::Randomize();
-    for (std::size_t a = 1; a < Layers_.size(); ++a) {
-        for (auto& neuron : Layers_[a]->Neurons) {
-            for (double& w : neuron->Weights) {
+    for (int a = 1; a < LayersCount(); ++a) {
+        TLayer& layer = Layers(a);
+        for (int j = 0; j < layer.NeuronsCount(); ++j) {
+            for (double& w : layer.Neuron(j).Weights) {
                 w = w + rt::Random::NextDouble() * 0.1 - 0.05;
             }
         }
@@ -381,37 +542,30 @@ void TNeuralNetBP::ShufflePatterns()
 void TNeuralNetBP::Teach()
 {
     DoOnBeforeTeach();
-    if (PatternCount_ <= 0) {
-        throw rt::Exception(msg::NoPatterns);
-    }
-    if (Layers_.empty()) {
-        throw rt::ERangeError(rt::FormatMessage(msg::LayerIndex, 0));
-    }
-    // The passes rely on the shapes Init gives; anything else is refused before a weight changes.
-    for (std::size_t a = 0; a < Layers_.size(); ++a) {
-        if (!Layers_[a] || dynamic_cast<TLayerBP*>(Layers_[a].get()) == nullptr) {
-            throw rt::EInvalidCast();
-        }
-        for (auto& neuron : Layers_[a]->Neurons) {
-            const auto* bp = dynamic_cast<TNeuronBP*>(neuron.get());
-            const int needed = a == 0 ? 0 : Layers_[a - 1]->NeuronsCount() + 1;
-            if (bp == nullptr) {
-                throw rt::EInvalidCast();
-            }
-            if (bp->WeightsCount() < needed || bp->LastWeightChangesCount() < needed) {
-                throw rt::ERangeError(rt::FormatMessage(msg::WeightIndex, needed - 1));
-            }
-        }
-    }
+    CheckTeachable();
     if (!ContinueTeach) {
         InitWeights();
         CurrentEpoch = 1;
     }
     rt::Random::Randomize();
     PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
+    Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
     TeachStopped = false;
-    rt::ClearUpperVectorState();
+    // However Teach ends, the passes check again afterwards.
+    struct CheckedUntilReturn {
+        bool& flag;
+        ~CheckedUntilReturn() { flag = false; }
+    } checked{shapeChecked_};
+    unsigned checkedShape = ShapeVersion_;
     while (CurrentEpoch <= EpochCount_) {
+        if (ShapeVersion_ != checkedShape) {
+            // An epoch handler rebuilt the layers or changed the patterns.
+            CheckTeachable();
+            PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
+            Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
+            checkedShape = ShapeVersion_;
+        }
+        shapeChecked_ = true;
         double sum = 0;
         CurrentMaxTeachError = 0;
         TeachIdentified = 0;
@@ -432,13 +586,12 @@ void TNeuralNetBP::Teach()
             ComputeDeltas();
             AdjustWeights();
         }
-        CurrentMidTeachError = sum / PatternCount_;
+        CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
         if (TestCount_ > 0) {
             Test();
         }
+        shapeChecked_ = false;
         DoOnEpochPassed();
-        // An epoch handler may have run any code, the window system's painting included.
-        rt::ClearUpperVectorState();
         if (StopTeach) {
             TeachStopped = true;
             return;

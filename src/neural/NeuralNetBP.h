@@ -60,11 +60,15 @@ public:
     void DeleteLayer(int index) override;
 
     virtual double GetOutput(int index);
+    // An exponent that overflows raises rt::EOverflow, a NaN rt::EInvalidOp.
     virtual double Transfer(double x) const;
     virtual double Derivative(double y) const;
     virtual double PatternError() const;
+    // Both raise rt::EInvalidCast on a network of plain neurons (CreateLayers).
     virtual void AdjustWeights();
     virtual void ComputeDeltas();
+    // Raises the range error on a network without layers and an error when there are no test
+    // patterns.
     virtual void Test();
     virtual void DoOnAfterInit();
     virtual void DoOnAfterNeuronCreated(int layerIndex, int neuronIndex);
@@ -75,11 +79,14 @@ public:
     virtual void InitWeights();
     virtual void SetInputsFromPattern(int row);
     virtual void SetDesiredFromPattern(int row);
+    // Layers of plain neurons (CreateLayers) give each neuron's bare weighted sum.
     virtual void Propagate();
     virtual void ResetDefaults();
     virtual void Shake();
     virtual void Compute(const TVectorFloat& input);
     virtual void ResetLayers();
+    // Refuses before the first epoch: no patterns, plain neurons, patterns not as wide as the
+    // first and last layer.
     virtual void Teach();
 
     // --- non-virtual ---
@@ -87,8 +94,8 @@ public:
     void NeuronsInLayerChange();
     TLayerBP& LayerBP(int index) const;
     void SetTestCount(int count);
-    double GetDesired(int index) const { return Desired.at(static_cast<std::size_t>(index)); }
-    void SetDesired(int index, double value) { Desired.at(static_cast<std::size_t>(index)) = value; }
+    double GetDesired(int index) const;
+    void SetDesired(int index, double value);
     double GetTestInput(int row, int col) const;
     void SetTestInput(int row, int col, double value);
     double GetTestOutput(int row, int col) const;
@@ -110,8 +117,21 @@ protected:
 private:
     void Construct();
     void ShufflePatterns();
+    void PropagateByNeuron();
+    // True when the teaching passes can run on every layer; otherwise false, or the error when
+    // `raise` is set.
+    bool CheckBackPropagationLayers(bool raise) const;
+    // Cold: off the teaching path, so that the passes keep their short prologues.
+    [[gnu::cold]] void CheckPatternRow(const TMatrixFloat& rows, int row, bool inputs) const;
+    const TLayer& CheckedLayer(int index) const;
+    void CheckDesiredWidth() const;
+    void CheckTestPatterns() const;
+    void CheckTeachable() const;
     rt::TStringList NeuronsInLayer_;
     TVectorFloat layerInputs_;  // reused by Propagate so that teaching allocates nothing
+    // Set by Teach while nothing but its own passes has run since it checked the network: they
+    // then skip their checks.
+    bool shapeChecked_ = false;
 };
 
 }  // namespace neural

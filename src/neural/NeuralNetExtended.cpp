@@ -44,7 +44,7 @@ void TNeuralNetExtended::SetFileName(const std::string& value)
 TNeuroField& TNeuralNetExtended::Fields(int index) const
 {
     if (index < 0 || index >= FieldsCount()) {
-        throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", index));
+        throw rt::ERangeError::ForListIndex(index);
     }
     return *Fields_[static_cast<std::size_t>(index)];
 }
@@ -141,6 +141,12 @@ void TNeuralNetExtended::TeachFromFields()
         NormalizeFields();
     }
     CheckLayersMatchFields();
+    // Every column that takes part must reach the last row; fields are open to their owner.
+    for (const auto& field : Fields_) {
+        if (field->FieldType() != 2 && field->ValuesCount() < rows) {
+            throw rt::ERangeError::ForListIndex(field->ValuesCount());
+        }
+    }
     OutputFieldIndex.assign(static_cast<std::size_t>(OutputFieldsCount()), 0);
     InputFieldIndex.assign(static_cast<std::size_t>(InputFieldsCount()), 0);
 
@@ -172,7 +178,7 @@ void TNeuralNetExtended::ComputeFromRaw(const TVectorFloat& input)
         throw EInOutDimensionError(msg::InputNeuronsCount);
     }
     if (InputFieldIndex.size() < input.size()) {
-        throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", static_cast<long long>(InputFieldIndex.size())));
+        throw rt::ERangeError::ForListIndex(static_cast<long long>(InputFieldIndex.size()));
     }
     TVectorFloat normalised(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
@@ -180,7 +186,7 @@ void TNeuralNetExtended::ComputeFromRaw(const TVectorFloat& input)
     }
     TLayer& first = Layers(0);
     for (std::size_t i = 0; i < normalised.size(); ++i) {
-        first.Neurons[i]->Output = normalised[i];
+        first.Neuron(static_cast<int>(i)).Output = normalised[i];
     }
     Propagate();
 }
@@ -189,7 +195,7 @@ double TNeuralNetExtended::GetOutput(int index)
 {
     const double y = TNeuralNetBP::GetOutput(index);
     if (index >= static_cast<int>(OutputFieldIndex.size())) {
-        throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", index));
+        throw rt::ERangeError::ForListIndex(index);
     }
     return Fields(OutputFieldIndex[static_cast<std::size_t>(index)]).DenormalizeValue(y);
 }

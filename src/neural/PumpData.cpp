@@ -22,6 +22,22 @@ void TNeuroField::SetNormType(int value)
     NormType_ = value;
 }
 
+double TNeuroField::Values(int index) const
+{
+    if (index < 0 || index >= ValuesCount()) {
+        throw rt::ERangeError::ForListIndex(index);
+    }
+    return Data[static_cast<std::size_t>(index)];
+}
+
+void TNeuroField::SetValue(int index, double value)
+{
+    if (index < 0 || index >= ValuesCount()) {
+        throw rt::ERangeError::ForListIndex(index);
+    }
+    Data[static_cast<std::size_t>(index)] = value;
+}
+
 int TNeuroField::NormKind() const
 {
     if (NormType_ == 0) {
@@ -67,7 +83,7 @@ void TNeuroField::CalcDisp()
     for (double x : Data) {
         sum += (x - Mid) * (x - Mid);
     }
-    Disp = rt::CheckedSqrt(sum / static_cast<double>(n - 1));
+    Disp = rt::CheckedSqrt(rt::CheckedDiv(sum, static_cast<double>(n - 1)));
 }
 
 double TNeuroField::NormalizeValue(double x) const
@@ -90,13 +106,13 @@ double TNeuroField::DenormalizeValue(double y) const
 {
     switch (NormKind()) {
     case 0:
-        return (y + 1) * (Max - Min) / 2 + Min;
+        return rt::CheckFinite((y + 1) * (Max - Min) / 2 + Min);
     case 1:
         return rt::CheckedDiv(-rt::CheckedLn(rt::CheckedDiv(1, y) - 1), Alpha);
     case 2:
-        return -rt::CheckedLn(rt::CheckedDiv(1, y) - 1) * Disp + Mid;
+        return rt::CheckFinite(-rt::CheckedLn(rt::CheckedDiv(1, y) - 1) * Disp + Mid);
     case 4:
-        return y * (Max - Min) + Min;
+        return rt::CheckFinite(y * (Max - Min) + Min);
     default:
         return y;
     }

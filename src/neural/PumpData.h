@@ -30,8 +30,9 @@ public:
     // The mapping that NormType and FieldType select: 0..3 as NormType, 4 linear onto [0, 1].
     int NormKind() const;
 
-    double Values(int index) const { return Data.at(static_cast<std::size_t>(index)); }
-    void SetValue(int index, double value) { Data.at(static_cast<std::size_t>(index)) = value; }
+    // Both raise ERangeError "List index out of bounds (%d)".
+    double Values(int index) const;
+    void SetValue(int index, double value);
     int ValuesCount() const { return static_cast<int>(Data.size()); }
     void SetValuesCount(int count) { Data.resize(static_cast<std::size_t>(count < 0 ? 0 : count), 0.0); }
 

@@ -1,5 +1,7 @@
 #include "runtime/Component.h"
 
+#include "runtime/Exceptions.h"
+
 #include <algorithm>
 
 namespace rt {
@@ -23,6 +25,14 @@ TComponent::~TComponent()
         auto& siblings = owner_->components_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+}
+
+TComponent* TComponent::Components(int index) const
+{
+    if (index < 0 || index >= ComponentCount()) {
+        throw ERangeError::ForListIndex(index);
+    }
+    return components_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace rt

@@ -16,7 +16,8 @@ public:
 
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
+    // Raises ERangeError "List index out of bounds (%d)".
+    TComponent* Components(int index) const;
 
     std::string Name;
 

@@ -148,29 +148,76 @@ std::string FormatPrice(double value, int decimals) { return FormatFixed(value, 
 std::string FloatToStrGeneral(double value)
 {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    // to_chars writes 1e+20; the program's general form is 1E20 (and 1E-5).
-    const auto e = text.find('e');
-    if (e != std::string::npos) {
-        std::string mantissa = text.substr(0, e);
-        std::string exponent = text.substr(e + 1);
-        const bool negative = !exponent.empty() && exponent[0] == '-';
-        if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-            exponent.erase(0, 1);
-        }
-        while (exponent.size() > 1 && exponent[0] == '0') {
-            exponent.erase(0, 1);
-        }
-        text = mantissa + "E" + (negative ? "-" : "") + exponent;
+    if (!std::isfinite(value)) {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, ec == std::errc() ? end : buffer);
     }
-    return text;
+    if (value == 0) {
+        return "0";  // -0 as well
+    }
+    // 15 significant digits as d.ddddddddddddddde<x>: the exponent after rounding picks the form.
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const std::string_view text(buffer, static_cast<std::size_t>((ec == std::errc() ? end : buffer) - buffer));
+    const auto e = text.find('e');
+    if (e == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string_view exponentText = text.substr(e + 1);
+    if (!exponentText.empty() && exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (IsDigit(c)) {
+            digits.push_back(c);
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+
+    std::string result = value < 0 ? "-" : "";
+    // Plain digits from 0.00001 up to 15 integer digits, the E form outside.
+    if (exponent < -5 || exponent >= 15) {
+        result += digits.front();
+        if (digits.size() > 1) {
+            result += '.';
+            result.append(digits, 1);
+        }
+        result += 'E';
+        result += std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits) {
+            result += digits;
+            result.append(integerDigits - digits.size(), '0');
+        } else {
+            result.append(digits, 0, integerDigits);
+            result += '.';
+            result.append(digits, integerDigits);
+        }
+    } else {
+        result += "0.";
+        result.append(static_cast<std::size_t>(-exponent - 1), '0');
+        result += digits;
+    }
+    return result;
 }
 
 std::int64_t RoundHalfEven(double value)
 {
+    if (std::isnan(value)) {
+        throw EInvalidOp();
+    }
     // nearbyint rounds with the current mode, which is round-to-nearest-even unless changed.
-    return static_cast<std::int64_t>(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    // -2^63 and 2^63 are exact doubles; everything in between converts without loss of range.
+    if (!(rounded >= -0x1p63 && rounded < 0x1p63)) {
+        throw EOverflow();
+    }
+    return static_cast<std::int64_t>(rounded);
 }
 
 }  // namespace rt

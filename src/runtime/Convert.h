@@ -26,10 +26,12 @@ std::string FormatFixed(double value, int decimals, int width = 0);
 // The price format "%4.<decimals>f".
 std::string FormatPrice(double value, int decimals);
 
-// A number with 15 significant digits, trailing zeros and a trailing point removed.
+// A number with 15 significant digits, trailing zeros and a trailing point removed; the exponent
+// form (1E-6, 1.2345E-5, 1E20) only below 0.00001 and above 15 integer digits.
 std::string FloatToStrGeneral(double value);
 
-// Nearest whole number, a half to the even neighbour.
+// Nearest whole number, a half to the even neighbour. A NaN raises EInvalidOp, a value outside
+// the 64-bit range (infinities included) EOverflow.
 std::int64_t RoundHalfEven(double value);
 
 // Removes leading and trailing characters with codes up to 32.

@@ -24,6 +24,11 @@ std::string FormatMessage(const std::string& pattern, long long value)
     return ReplaceFirst(pattern, "%d", std::to_string(value));
 }
 
+ERangeError ERangeError::ForListIndex(long long index)
+{
+    return ERangeError(FormatMessage("List index out of bounds (%d)", index));
+}
+
 EFOpenError EFOpenError::ForFile(const std::string& path)
 {
     return EFOpenError(FormatMessage("Cannot open file \"%s\". File not found", path));

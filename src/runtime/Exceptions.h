@@ -18,6 +18,9 @@ private:
 
 // An index outside its range.
 class ERangeError : public Exception {
+public:
+    // The general text for a list: "List index out of bounds (%d)".
+    static ERangeError ForListIndex(long long index);
     using Exception::Exception;
 };
 

@@ -7,7 +7,7 @@ namespace rt {
 namespace {
 [[noreturn]] void IndexError(int index)
 {
-    throw ERangeError(FormatMessage("List index out of bounds (%d)", index));
+    throw ERangeError::ForListIndex(index);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 
 using namespace neural;
 
@@ -28,6 +29,25 @@ void Build(TNeuralNetBP& net, double alpha)
     }
     net.LayerBP(2).NeuronBP(0).Weights.assign(weights[2], weights[2] + 3);
     net.AddPattern({0.7, 0.2}, {0.9});
+}
+
+template <typename E, typename F>
+std::string MessageOf(F action)
+{
+    try {
+        action();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+void Rebuild(TNeuralNetBP& net, const std::vector<int>& counts)
+{
+    net.ResetLayers();
+    for (int count : counts) {
+        net.AddLayer(count);
+    }
 }
 
 double ErrorAt(TNeuralNetBP& net)
@@ -187,6 +207,134 @@ TEST(BackPropagation, EveryEpochOrderIsAUniformPermutation)
     for (const auto& [order, count] : seen) {
         EXPECT_NEAR(count, 1000, 150);
     }
+}
+
+TEST(BackPropagation, UnrolledForwardPassEqualsEveryNeuronsCalcOutput)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(-2, 2);
+    // Four-wide layers take the unrolled sum, the others the general loop; some shapes mix both.
+    const std::vector<std::vector<int>> shapes{{4, 4, 4, 1}, {3, 5, 2}, {4, 3, 4, 1}, {6, 4, 2}, {1, 1}};
+    for (const auto& shape : shapes) {
+        TNeuralNetBP net(nullptr);
+        net.SetAlpha(0.37);
+        Rebuild(net, shape);
+        for (int a = 1; a < net.LayersCount(); ++a) {
+            for (int j = 0; j < net.Layers(a).NeuronsCount(); ++j) {
+                for (double& w : net.Layers(a).Neuron(j).Weights) {
+                    w = uniform(random);
+                }
+            }
+        }
+        TVectorFloat input(static_cast<std::size_t>(shape[0]));
+        for (double& x : input) {
+            x = uniform(random);
+        }
+        net.Compute(input);
+        std::vector<TVectorFloat> outputs(static_cast<std::size_t>(net.LayersCount()));
+        for (int a = 0; a < net.LayersCount(); ++a) {
+            for (int j = 0; j < net.Layers(a).NeuronsCount(); ++j) {
+                outputs[static_cast<std::size_t>(a)].push_back(net.Layers(a).Neuron(j).Output);
+            }
+        }
+        for (int a = 1; a < net.LayersCount(); ++a) {
+            for (int j = 0; j < net.Layers(a).NeuronsCount(); ++j) {
+                TNeuron& neuron = net.Layers(a).Neuron(j);
+                neuron.CalcOutput(outputs[static_cast<std::size_t>(a) - 1]);
+                EXPECT_EQ(neuron.Output, outputs[static_cast<std::size_t>(a)][static_cast<std::size_t>(j)])
+                    << shape.size() << " layers from " << shape[0] << ": layer " << a << ", neuron " << j;
+            }
+        }
+    }
+}
+
+TEST(BackPropagation, ExponentOverflowInTheTransferIsRaised)
+{
+    TNeuralNetBP alone(nullptr);  // Alpha 1
+    EXPECT_EQ(MessageOf<rt::EOverflow>([&] { alone.Transfer(-1000); }), "Floating point overflow");
+    EXPECT_EQ(alone.Transfer(1000), 1.0) << "the exponent underflows to 0: no fault";
+    EXPECT_THROW(alone.Transfer(std::nan("")), rt::EInvalidOp);
+
+    // Four inputs take the unrolled pass, three the general one; both compute and teach.
+    for (int inputs : {4, 3}) {
+        TNeuralNetBP net(nullptr);
+        Rebuild(net, {inputs, 2, 1});
+        for (double& w : net.Layers(1).Neuron(0).Weights) {
+            w = 500;  // with inputs of -1 the sum is -500 x inputs + 500 <= -1000
+        }
+        const TVectorFloat input(static_cast<std::size_t>(inputs), -1.0);
+        EXPECT_THROW(net.Compute(input), rt::EOverflow) << inputs;
+
+        net.AddPattern(input, {0.5});
+        net.ContinueTeach = true;
+        net.CurrentEpoch = 1;
+        int epochs = 0;
+        net.OnEpochPassed = [&](TNeuralNetBP&) { ++epochs; };
+        EXPECT_THROW(net.Teach(), rt::EOverflow) << inputs;
+        EXPECT_EQ(epochs, 0);
+    }
+}
+
+TEST(BackPropagation, TeachRefusesPatternsNotAsWideAsTheLayersBeforeTheFirstEpoch)
+{
+    const char* inputText = "Неправильно установлена размерность входного вектора";
+    const char* outputText = "Неправильно установлена размерность выходного вектора";
+    // The pattern matrices keep their widths when the layers change, until PatternCount is set.
+    const struct {
+        const char* what;
+        std::vector<int> testsFor;  // the layers when the test patterns were sized; none if empty
+        std::vector<int> patternsFor;
+        std::vector<int> taught;
+        const char* message;
+    } cases[] = {
+        {"teaching inputs", {}, {2, 1}, {3, 1}, inputText},
+        {"teaching outputs", {}, {2, 1}, {2, 2}, outputText},
+        {"test inputs", {3, 1}, {2, 1}, {2, 1}, inputText},
+        {"test outputs", {2, 2}, {2, 1}, {2, 1}, outputText},
+    };
+    for (const auto& c : cases) {
+        TNeuralNetBP net(nullptr);
+        if (!c.testsFor.empty()) {
+            Rebuild(net, c.testsFor);
+            net.SetTestCount(1);
+        }
+        Rebuild(net, c.patternsFor);
+        net.AddPattern({0.1, 0.2}, {0.3});
+        Rebuild(net, c.taught);
+        int epochs = 0;
+        net.OnEpochPassed = [&](TNeuralNetBP&) { ++epochs; };
+        EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.Teach(); }), c.message) << c.what;
+        EXPECT_EQ(epochs, 0) << c.what;
+        EXPECT_EQ(net.CurrentEpoch, 0) << c.what;
+        EXPECT_EQ(net.Layers(1).Neuron(0).Weights[0], 0.0) << c.what << ": weights not initialised";
+    }
+}
+
+TEST(BackPropagation, AnEpochHandlerThatRebuildsTheNetworkIsCheckedBeforeTheNextEpoch)
+{
+    FixedSeed seed;
+    TNeuralNetBP net(nullptr);
+    Build(net, 1);
+    net.SetEpochCount(5);
+    int epochs = 0;
+    net.OnEpochPassed = [&](TNeuralNetBP& sender) {
+        ++epochs;
+        if (sender.CurrentEpoch == 2) {
+            sender.AddLayer(3);  // the one-value desired outputs no longer fit
+        }
+    };
+    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.Teach(); }), "Неправильно установлена размерность выходного вектора");
+    EXPECT_EQ(epochs, 2);
+}
+
+TEST(BackPropagation, TestingNeedsLayersAndTestPatterns)
+{
+    TNeuralNetBP net(nullptr);
+    net.ResetLayers();
+    EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.Test(); }), "Неправильно указан номер слоя 0");
+    Rebuild(net, {2, 1});
+    EXPECT_EQ(MessageOf<rt::Exception>([&] { net.Test(); }), "The network has no test patterns to test");
+    EXPECT_EQ(net.CurrentMidTestError, 0.0);
 }
 
 }  // namespace

@@ -210,6 +210,22 @@ TEST(ExtendedNetwork, LayersMustMatchFieldRoles)
     }
 }
 
+TEST(ExtendedNetwork, AColumnShorterThanTheFirstIsRefusedBeforeTeaching)
+{
+    TempFolder folder;
+    Write(folder.File("1.txt"), TrainingText(kTenPrices));
+    WindowNet w;
+    w.Load(folder.File("1.txt"));
+    w.net.Fields(2).SetValuesCount(4);
+    try {
+        w.net.TeachFromFields();
+        FAIL();
+    } catch (const rt::ERangeError& e) {
+        EXPECT_EQ(e.Message(), "List index out of bounds (4)");
+    }
+    EXPECT_EQ(w.net.CurrentEpoch, 0);
+}
+
 TEST(ExtendedNetwork, FileFaultsAreReported)
 {
     TempFolder folder;

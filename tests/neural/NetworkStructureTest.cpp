@@ -1,6 +1,8 @@
 #include "neural/NeuralNetBP.h"
+#include "neural/PumpData.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace neural;
@@ -165,6 +167,83 @@ TEST(NetworkStructure, CreateLayersBuildsPlainLayersWithoutBias)
     EXPECT_EQ(net.Layers(1).Neuron(0).WeightsCount(), 3);
     EXPECT_EQ(net.Layers(2).Neuron(0).WeightsCount(), 2);
     EXPECT_THROW(net.LayerBP(1), rt::EInvalidCast);
+}
+
+TEST(NetworkStructure, PlainLayersGiveBareWeightedSumsAndAreNotTaught)
+{
+    TNeuralNetBP net(nullptr);
+    net.CreateLayers({2, 2, 1});
+    net.Layers(1).Neuron(0).Weights = {0.5, -1};
+    net.Layers(1).Neuron(1).Weights = {2, 0.25};
+    net.Layers(2).Neuron(0).Weights = {1, -3};
+    net.Compute({2, 4});
+    EXPECT_EQ(net.Layers(1).Neuron(0).Output, -3);
+    EXPECT_EQ(net.Layers(1).Neuron(1).Output, 5);
+    EXPECT_EQ(net.GetOutput(0), -18);
+
+    const std::string refused = "A network of plain neurons cannot be taught by back-propagation";
+    net.AddPattern({2, 4}, {1});
+    int epochs = 0;
+    net.OnEpochPassed = [&](TNeuralNetBP&) { ++epochs; };
+    EXPECT_EQ(MessageOf<rt::EInvalidCast>([&] { net.Teach(); }), refused);
+    EXPECT_EQ(epochs, 0);
+    EXPECT_EQ(net.CurrentEpoch, 0);
+    EXPECT_EQ(net.Layers(2).Neuron(0).Weights, (TVectorFloat{1, -3}));
+    EXPECT_EQ(MessageOf<rt::EInvalidCast>([&] { net.ComputeDeltas(); }), refused);
+    EXPECT_EQ(MessageOf<rt::EInvalidCast>([&] { net.AdjustWeights(); }), refused);
+
+    // A neuron short of weights is an index error, not a read past its weights.
+    net.Layers(2).Neuron(0).SetWeightsCount(1);
+    EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.Compute({2, 4}); }), "Неправильно указан номер веса 1");
+}
+
+TEST(NetworkStructure, IndexErrorsCarryTheEngineTexts)
+{
+    TNeuralNetBP net(nullptr);
+    net.ResetLayers();
+    net.AddLayer(2);
+    net.AddLayer(1);
+    net.AddPattern({1, 2}, {3});
+    net.SetTestCount(1);
+    TNeuroField field;
+    field.SetValuesCount(3);
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        const char* message;
+    } cases[] = {
+        {"pattern column", [&] { net.InputPattern(0, 2); }, "Выход за границы массива примеров 2"},
+        {"pattern row", [&] { net.SetOutputPattern(1, 0, 0); }, "Выход за границы массива примеров 1"},
+        {"output column", [&] { net.SetOutputPattern(0, 1, 0); }, "Выход за границы массива примеров 1"},
+        {"test column", [&] { net.GetTestInput(0, -1); }, "Выход за границы массива примеров -1"},
+        {"test output column", [&] { net.SetTestOutput(0, 5, 0); }, "Выход за границы массива примеров 5"},
+        {"pattern to present", [&] { net.SetInputsFromPattern(4); }, "Выход за границы массива примеров 4"},
+        {"desired value", [&] { net.GetDesired(1); }, "Неправильно указан номер нейрона 1"},
+        {"desired value", [&] { net.SetDesired(-1, 0); }, "Неправильно указан номер нейрона -1"},
+        {"momentum entry", [&] { net.LayerBP(1).NeuronBP(0).GetLastWeightChange(3); }, "Неправильно указан номер веса 3"},
+        {"field value", [&] { field.Values(3); }, "List index out of bounds (3)"},
+        {"field value", [&] { field.SetValue(-1, 0); }, "List index out of bounds (-1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageOf<rt::ERangeError>(c.action), c.message) << c.what;
+    }
+}
+
+TEST(NetworkStructure, NegativeNeuronCountsAreRefusedBeforeAnythingChanges)
+{
+    TNeuralNetBP net(nullptr);
+    net.ResetLayers();
+    net.AddLayer(2);
+    net.AddLayer(1);
+    const std::string refused = "Неправильно указано количество нейронов";
+    EXPECT_EQ(MessageOf<ENeuronCountError>([&] { net.NeuronsInLayer().Add("-2"); }), refused);
+    EXPECT_EQ(MessageOf<ENeuronCountError>([&] { net.CreateLayers({3, -1}); }), refused);
+    ASSERT_EQ(net.LayersCount(), 2);
+    EXPECT_EQ(net.LayerBP(1).NeuronBP(0).WeightsCount(), 3);
+
+    TNeuron neuron(nullptr);
+    neuron.SetWeightsCount(-1);
+    EXPECT_EQ(neuron.WeightsCount(), 0);
 }
 
 }  // namespace

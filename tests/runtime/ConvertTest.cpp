@@ -2,7 +2,9 @@
 #include "runtime/Exceptions.h"
 
 #include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -71,6 +73,46 @@ TEST(Convert, PriceFormatAndGeneralForm)
     EXPECT_EQ(rt::FloatToStrGeneral(1e20), "1E20");
 }
 
+TEST(Convert, GeneralFormUsesTheExponentOnlyBelowOneHundredThousandthAndAbove15IntegerDigits)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1.3358, "1.3358"},
+        {1.2, "1.2"},
+        {-1.2, "-1.2"},
+        // the lower switch, from both sides and for both signs
+        {0.00001, "0.00001"},
+        {-0.00001, "-0.00001"},
+        {0.000012345, "0.000012345"},
+        {-0.000012345, "-0.000012345"},
+        {0.0000099999, "9.9999E-6"},
+        {-0.0000099999, "-9.9999E-6"},
+        {0.000001, "1E-6"},
+        {0.0000012345, "1.2345E-6"},
+        // the upper switch: 15 integer digits still plain, 16 in the exponent form
+        {999999999999999.0, "999999999999999"},
+        {123456789012345.0, "123456789012345"},
+        {-123456789012345.0, "-123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {1e20, "1E20"},
+        {-1e20, "-1E20"},
+        // 15 significant digits, rounded; a carry may add an integer digit
+        {0.1234567890123456, "0.123456789012346"},
+        {0.000012345678901234567, "0.0000123456789012346"},
+        {9.999999999999998, "10"},
+        {100.5, "100.5"},
+        {1e-300, "1E-300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::FloatToStrGeneral(c.value), c.text) << c.text;
+    }
+}
+
 TEST(Convert, RoundHalfToEven)
 {
     EXPECT_EQ(rt::RoundHalfEven(2.5), 2);
@@ -78,6 +120,23 @@ TEST(Convert, RoundHalfToEven)
     EXPECT_EQ(rt::RoundHalfEven(-2.5), -2);
     EXPECT_EQ(rt::RoundHalfEven(83.333), 83);
     EXPECT_EQ(rt::RoundHalfEven(2.5000001), 3);
+    // The ends of the 64-bit range: -2^63 and the largest double below 2^63.
+    EXPECT_EQ(rt::RoundHalfEven(-0x1p63), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(rt::RoundHalfEven(0x1.fffffffffffffp62), 9223372036854774784);
+}
+
+TEST(Convert, RoundingWhatHasNoWholeNumberRaises)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double value : {0x1p63, -0x1p64, 1e300, inf, -inf}) {
+        EXPECT_THROW(rt::RoundHalfEven(value), rt::EOverflow) << value;
+    }
+    try {
+        rt::RoundHalfEven(std::nan(""));
+        ADD_FAILURE() << "NaN rounded";
+    } catch (const rt::EInvalidOp& e) {
+        EXPECT_EQ(e.Message(), "Invalid floating point operation");
+    }
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ TEST(Component, OwnerDestroysWhatItOwns)
     auto* early = new Probe(owner, destroyed);
     delete early;
     EXPECT_EQ(owner->ComponentCount(), 1);
+    try {
+        owner->Components(1);
+        ADD_FAILURE() << "no range error";
+    } catch (const rt::ERangeError& e) {
+        EXPECT_EQ(e.Message(), "List index out of bounds (1)");
+    }
     delete owner;
     EXPECT_EQ(destroyed, 2);
 }
