@@ -408,14 +408,6 @@ void TfrmNeuralNetExtend::Image11Click()
     }
 }
 
-// The calculation file attaches here.
-void TfrmNeuralNetExtend::SaveButtonClick()
-{
-    if (busy_) {
-        return;
-    }
-}
-
 void TfrmNeuralNetExtend::closeEvent(QCloseEvent* event)
 {
     // A window that is teaching stays until its Calculate has finished.
@@ -423,5 +415,6 @@ void TfrmNeuralNetExtend::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FormClose();
     QWidget::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/CalcFile.h"
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
@@ -135,6 +136,9 @@ public:
     void Image11Click();
     void CalculateButtonClick();
     void SaveButtonClick();
+    // The question when the user closes a calculated window; the window closes whatever the answer.
+    void FormClose();
+    void LoadSavFile(const std::string& fileName);
     // Reads every input of a Calculate; a text that is not a number raises its conversion error
     // before anything is written or taught.
     calc::TCalculateInputs GatherInputs();
@@ -162,6 +166,13 @@ private:
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
     calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input, const char* trainingFile);
     void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
+    // The large picture, the chart badge and the small icon of a signal (0, 1 or 2).
+    void ShowSignalPictures(bool shortTerm, std::int32_t signal);
+    // The chart, its help picture, the large picture and the icon of one series.
+    void ShowResultArea(bool shortTerm, bool visible);
+    // What a calculation file holds of this window, and the display of a loaded one.
+    calc::TCalcFileRecord GatherCalcFile() const;
+    void ShowLoadedResults();
     void PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series, const QPixmap& badge, bool shortTerm);
     // Every price box of the row starting at box `first` holds text.
     bool RowComplete(int first) const;

@@ -84,9 +84,9 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     const std::string path = file.toStdString();
     switch (calc::PriceFileKindOf(path)) {
     case calc::TPriceFileKind::Sav:
-        ui::Dialogs().MessageBox(this, "Information", "Loading calculation files is not available in this version.",
-                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
-        return LoadOutcome::Refused;
+        LoadSavFile(path);
+        ShowLoadedResults();
+        return LoadOutcome::Loaded;
     case calc::TPriceFileKind::Unsupported:
         ui::Dialogs().MessageBox(this, "Information", "Unsupported file format!", ui::MsgIcon::Information,
                                  ui::MsgButtons::Ok);

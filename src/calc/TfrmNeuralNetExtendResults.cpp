@@ -54,14 +54,12 @@ const QSize kLargeSignalSize(64, 48);
 
 void TfrmNeuralNetExtend::ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted)
 {
-    QLabel* large = shortTerm ? Image4 : Image5;
     QLabel* percentages = shortTerm ? Label1 : Label2;
     QLabel* predictedText = shortTerm ? PredictedPriceShortStaticText : PredictedPriceLongStaticText;
     QLineEdit* stopLoss = shortTerm ? StopLossShortStaticText : StopLossLongStaticText;
     QLineEdit* takeProfit = shortTerm ? TakeProfitShortStaticText : TakeProfitLongStaticText;
-    QLabel* icon = shortTerm ? Image20 : Image21;
 
-    large->setPixmap(ui::Artwork(QString("signal_") + SignalName(decision.Signal), kLargeSignalSize));
+    ShowSignalPictures(shortTerm, decision.Signal);
     percentages->setText(QString("Buy %1% Sell %2%")
                              .arg(QString::fromStdString(rt::FormatFixed(decision.Buy, 2)),
                                   QString::fromStdString(rt::FormatFixed(decision.Sell, 2))));
@@ -73,12 +71,23 @@ void TfrmNeuralNetExtend::ShowResult(bool shortTerm, const calc::TDecision& deci
         SetFittedText(stopLoss, PriceText(decision.StopLoss, Decimals));
         SetFittedText(takeProfit, PriceText(decision.TakeProfit, Decimals));
     }
-    (shortTerm ? Image7 : Image8) = ui::Artwork(QString("badge_") + SignalName(decision.Signal));
-    icon->setPixmap(ui::Artwork(QString("small_") + SignalName(decision.Signal)));
-    for (QWidget* shown : std::initializer_list<QWidget*>{shortTerm ? static_cast<QWidget*>(PaintBox1) : PaintBox2,
-                                                          shortTerm ? Image30 : Image31, large, icon}) {
-        shown->show();
-        shown->update();
+    ShowResultArea(shortTerm, true);
+}
+
+void TfrmNeuralNetExtend::ShowSignalPictures(bool shortTerm, std::int32_t signal)
+{
+    (shortTerm ? Image4 : Image5)->setPixmap(ui::Artwork(QString("signal_") + SignalName(signal), kLargeSignalSize));
+    (shortTerm ? Image7 : Image8) = ui::Artwork(QString("badge_") + SignalName(signal));
+    (shortTerm ? Image20 : Image21)->setPixmap(ui::Artwork(QString("small_") + SignalName(signal)));
+}
+
+void TfrmNeuralNetExtend::ShowResultArea(bool shortTerm, bool visible)
+{
+    for (QWidget* part : std::initializer_list<QWidget*>{shortTerm ? static_cast<QWidget*>(PaintBox1) : PaintBox2,
+                                                         shortTerm ? Image30 : Image31, shortTerm ? Image4 : Image5,
+                                                         shortTerm ? Image20 : Image21}) {
+        part->setVisible(visible);
+        part->update();
     }
 }
 

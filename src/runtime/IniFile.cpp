@@ -41,25 +41,67 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::strin
     return std::make_pair(TrimControl(line.substr(0, eq)), TrimControl(line.substr(eq + 1)));
 }
 
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
 }  // namespace
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const
+std::string TIniSection::Text(const std::string& key, const std::string& defaultValue) const
 {
+    const auto found = values_.find(Lower(key));
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+double TIniSection::Real(const std::string& key, double defaultValue) const
+{
+    double value = 0;
+    return TryStrToFloat(Text(key), value) ? value : defaultValue;
+}
+
+std::int32_t TIniSection::Integer(const std::string& key, std::int32_t defaultValue) const
+{
+    std::int32_t value = 0;
+    return TryStrToInt(Text(key), value) ? value : defaultValue;
+}
+
+bool TIniSection::Boolean(const std::string& key, bool defaultValue) const
+{
+    std::int32_t value = 0;
+    return TryStrToInt(Text(key), value) ? value != 0 : defaultValue;
+}
+
+TIniSection TIniFile::ReadSection(const std::string& section) const
+{
+    TIniSection result;
     std::string text;
     if (!TryReadFileText(path_, text)) {
-        return defaultValue;
+        return result;
+    }
+    // An editor's byte-order mark is not part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.erase(0, 3);
     }
     bool inSection = false;
     for (const auto& line : SplitLines(text)) {
         if (const auto name = SectionName(line)) {
             inSection = SameText(*name, section);
         } else if (inSection) {
-            if (const auto kv = KeyValue(line); kv && SameText(kv->first, key)) {
-                return std::string(kv->second);
+            if (const auto kv = KeyValue(line)) {
+                result.values_.try_emplace(Lower(kv->first), kv->second);
             }
         }
     }
-    return defaultValue;
+    return result;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const
+{
+    return ReadSection(section).Text(key, defaultValue);
 }
 
 std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, std::int32_t defaultValue) const

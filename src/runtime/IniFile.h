@@ -2,10 +2,26 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace rt {
+
+// The keys of one section, read once; looked up without regard to case, the first occurrence of a
+// key wins. Missing keys and values that are not of the asked kind give the default.
+class TIniSection {
+public:
+    std::string Text(const std::string& key, const std::string& defaultValue = std::string()) const;
+    double Real(const std::string& key, double defaultValue) const;
+    std::int32_t Integer(const std::string& key, std::int32_t defaultValue) const;
+    // Any whole number but 0 is true.
+    bool Boolean(const std::string& key, bool defaultValue) const;
+
+private:
+    friend class TIniFile;
+    std::unordered_map<std::string, std::string> values_;  // keys in lower case
+};
 
 // Sectioned key=value file. Section and key names match without regard to case. Every call opens
 // and releases the file; nothing is cached, so a value written anywhere is seen by the next read.
@@ -15,6 +31,9 @@ public:
 
     const std::string& FileName() const { return path_; }
 
+    // Every key of `section` (of every section of that name) in one read of the file; a file that
+    // cannot be read gives an empty section.
+    TIniSection ReadSection(const std::string& section) const;
     // A missing file, section or key gives `defaultValue`.
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // As ReadString; a value that is not a whole number also gives the default.

@@ -2,9 +2,13 @@
 
 #include "runtime/Exceptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +41,25 @@ bool TryReadFileText(const std::string& path, std::string& text)
         text = std::move(content);
     }
     return ok;
+}
+
+void CheckFileReadable(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            error = EISDIR;
+        }
+        ::close(fd);
+    }
+    if (error == ENOENT || error == ENOTDIR) {
+        throw EFOpenError("File not found");
+    }
+    if (error != 0) {
+        throw EFOpenError(std::generic_category().message(error));
+    }
 }
 
 std::string ReadFileText(const std::string& path)
@@ -73,6 +96,32 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+namespace {
+
+constexpr const char* kTempSuffix = ".tmpXXXXXX";
+
+// "<name>.tmp" and six letters or digits: what mkstemp made for an earlier write of `path`.
+void RemoveInterruptedWrites(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+            it->is_regular_file(error)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomic(const std::string& path, const std::string& text)
 {
     // A file the user made read-only is not replaced behind their back (root ignores the bits, so
@@ -82,7 +131,7 @@ void WriteFileAtomic(const std::string& path, const std::string& text)
     if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
         throw EWriteError::ForFile(path);
     }
-    std::string temp = path + ".tmpXXXXXX";
+    std::string temp = path + kTempSuffix;
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         throw EWriteError::ForFile(path);
@@ -105,6 +154,7 @@ void WriteFileAtomic(const std::string& path, const std::string& text)
         std::remove(temp.c_str());
         throw EWriteError::ForFile(path);
     }
+    RemoveInterruptedWrites(path);
 }
 
 }  // namespace rt

@@ -143,7 +143,6 @@ TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
         {"prices.doc", Csv(20), "Information", "Unsupported file format!", {}},
         {"column.csv", "1,2\n", "Corvatek", "List index out of bounds (7)", "7"},
         {"column.txt", "a\nb\nc\nd\n1,2\n", "Corvatek", "'x' is not a valid integer value", "x"},
-        {"calc.SAV", "[Main]\n", "Information", "Loading calculation files is not available in this version.", {}},
     };
     for (const auto& c : cases) {
         if (!c.answer.isNull()) {
@@ -155,10 +154,12 @@ TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
         EXPECT_EQ(w.ComboBox1->pos(), QPoint(432, 139)) << c.name;
     }
     // A file that is gone by the time it is read.
-    dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("gone.csv")));
-    dialogs.ExpectMessage("Corvatek", "File not found");
-    QTest::mouseClick(w.LoadImage, Qt::LeftButton);
-    EXPECT_TRUE(Take() == before);
+    for (const char* gone : {"gone.csv", "gone.SAV"}) {
+        dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(gone)));
+        dialogs.ExpectMessage("Corvatek", "File not found");
+        QTest::mouseClick(w.LoadImage, Qt::LeftButton);
+        EXPECT_TRUE(Take() == before) << gone;
+    }
 
     // From "Manual" the failed load returns to "Manual" with its layout.
     w.ComboBox1->setCurrentIndex(0);
