@@ -3,6 +3,9 @@
 #include "app/SideWindows.h"
 #include "app/TForm1.h"
 #include "calc/TfrmNeuralNetExtend.h"
+#include "money/TFrmMoneyManager.h"
+
+#include <QLineEdit>
 
 TForm1* Form1 = nullptr;
 TfrmNeuralNetExtend* frmNeuralNetExtend = nullptr;
@@ -24,6 +27,19 @@ TForm1* CreateApplicationWindows()
     FrmSupportLines = new TFrmSupportLines(Form1);
     FrmSetLinesPeriod = new TFrmSetLinesPeriod(Form1);
     FrmMoneyManager = new TFrmMoneyManager(Form1);
+    // The order prices come from the active calculation window's signal.
+    FrmMoneyManager->SignalSource = [](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
+        const TfrmNeuralNetExtend* calc = Form1 != nullptr ? Form1->ActiveCalculation() : nullptr;
+        if (calc == nullptr) {
+            return std::nullopt;
+        }
+        const bool shortTerm = term == money::TSignalTerm::Short;
+        return money::TSignalSnapshot{
+            calc->NotCalculated, shortTerm ? calc->ShortSignal : calc->LongSignal,
+            calc->Edit(shortTerm ? 10 : 20)->text().toStdString(),
+            (shortTerm ? calc->TakeProfitShortStaticText : calc->TakeProfitLongStaticText)->text().toStdString(),
+            (shortTerm ? calc->StopLossShortStaticText : calc->StopLossLongStaticText)->text().toStdString()};
+    };
     FrmMovingAverage = new TFrmMovingAverage(Form1);
     FrmSetMAOptions = new TFrmSetMAOptions(Form1);
     return Form1;

@@ -4,8 +4,8 @@
 #include <vector>
 
 // The side windows are single instances created at start-up and hidden until their command is
-// used; closing them only hides them. Their content arrives with the chart and money-management
-// features; until then they are empty and their commands do nothing.
+// used; closing them only hides them. Their content arrives with the chart features; until then they
+// are empty and their commands do nothing.
 class TFrmSideWindow : public QDialog {
     Q_OBJECT
 public:
@@ -23,15 +23,6 @@ public:
 class TFrmSetLinesPeriod : public TFrmSideWindow {
 public:
     explicit TFrmSetLinesPeriod(QWidget* parent) : TFrmSideWindow(parent, "FrmSetLinesPeriod", "Calculation period") {}
-};
-
-class TFrmMoneyManager : public TFrmSideWindow {
-public:
-    explicit TFrmMoneyManager(QWidget* parent) : TFrmSideWindow(parent, "FrmMoneyManager", "Money Manager") {}
-    // Re-reads what the money manager shows from the settings file; called after the options or
-    // the decimals changed, whether the window is visible or not.
-    void FormShow() { ++Refreshes; }
-    int Refreshes = 0;
 };
 
 class TFrmMovingAverage : public TFrmSideWindow {

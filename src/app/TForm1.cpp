@@ -5,6 +5,7 @@
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
 #include "calc/TfrmNeuralNetExtend.h"
+#include "money/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
 #include "settings/TFrmOptions.h"
 #include "ui/DialogService.h"
@@ -221,8 +222,14 @@ void TForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// The side windows get their content in later versions; until then their commands do nothing.
-void TForm1::MoneyManager1Click() {}
+void TForm1::MoneyManager1Click()
+{
+    FrmMoneyManager->show();
+    FrmMoneyManager->raise();
+    FrmMoneyManager->activateWindow();
+}
+
+// The chart windows get their content in a later version; until then their commands do nothing.
 void TForm1::Lines1Click() {}
 void TForm1::tbMAClick() {}
 

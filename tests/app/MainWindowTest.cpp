@@ -6,6 +6,7 @@
 #include "app/TFrmHelp.h"
 #include "ui/PictureButton.h"
 #include "calc/TfrmNeuralNetExtend.h"
+#include "money/TFrmMoneyManager.h"
 #include "settings/TFrmOptions.h"
 
 #include <QAction>
@@ -169,7 +170,6 @@ TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
     hour->TimeFrameComboBox->setCurrentIndex(3);
     TfrmNeuralNetExtend* day = Form1->new1Click();
     day->TimeFrameComboBox->setCurrentIndex(5);
-    const int refreshes = FrmMoneyManager->Refreshes;
 
     WithOptions(
         [](TFrmOptions& options) {
@@ -183,7 +183,7 @@ TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
     EXPECT_EQ(day->StopLossEdit->text(), "80");
     EXPECT_EQ(day->DecimalComboBox->currentText(), "2");
     EXPECT_EQ(day->PipDivisor, 100);
-    EXPECT_GT(FrmMoneyManager->Refreshes, refreshes);
+    EXPECT_EQ(FrmMoneyManager->PipFactor, 100) << "the money manager re-read the decimals";
     EXPECT_EQ(FrmOptions, nullptr);
 }
 
@@ -208,6 +208,25 @@ TEST_F(MainWindow, OptionsAreLockedWhileAWindowTeaches)
     probe.stop();
     EXPECT_TRUE(probed);
     EXPECT_TRUE(Action("Options2")->isEnabled());
+}
+
+TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
+{
+    Action("MoneyManager1")->trigger();
+    EXPECT_TRUE(FrmMoneyManager->isVisible());
+    TfrmNeuralNetExtend& calc = *frmNeuralNetExtend;
+    for (int k = 1; k <= 10; ++k) {
+        calc.Edit(k)->setText(QString::number(1.1910 + 0.001 * (k - 1), 'f', 4));
+    }
+    calc.StopLossEdit->setText("50");
+    calc.TakeProfitEdit->setText("70");
+    FixedSeed seed(4);
+    calc.CalculateButtonClick();
+    ASSERT_EQ(calc.ShortSignal, 0);
+    FrmMoneyManager->ComboBox1->setCurrentIndex(1);  // "Short Term"
+    EXPECT_EQ(FrmMoneyManager->OpenEdit->text(), "1.2000");
+    EXPECT_EQ(FrmMoneyManager->LimitEdit->text(), "1.2070");
+    EXPECT_EQ(FrmMoneyManager->StopLossEdit->text(), "1.1950");
 }
 
 TEST_F(MainWindow, CancelStillRereadsAndKeepsWhatWasApplied)
