@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVATEK_BUILD_TESTS=ON
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVATEK_BUILD_TESTS=ON -DCORVATEK_WERROR=ON
 cmake --build build-tests --parallel "$(nproc)"
 (cd build-tests && ctest --output-on-failure --timeout 300)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVATEK_BUILD_TESTS=ON -DCORVATEK_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVATEK_BUILD_TESTS=ON -DCORVATEK_SANITIZE=ON -DCORVATEK_WERROR=ON
 cmake --build build-sanitize --parallel "$(nproc)"
 (cd build-sanitize && ctest --output-on-failure --timeout 600)

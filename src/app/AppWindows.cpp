@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
-#include "app/SideWindows.h"
+#include "analysis/TFrmMovingAverage.h"
+#include "analysis/TFrmSupportLines.h"
 #include "app/TForm1.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "money/TFrmMoneyManager.h"
@@ -23,9 +24,17 @@ TForm1* CreateApplicationWindows()
     frmNeuralNetExtend = Form1->new1Click();
     // Closing a calculation window destroys it; the reference must not outlive it.
     QObject::connect(frmNeuralNetExtend, &QObject::destroyed, [] { frmNeuralNetExtend = nullptr; });
-    // Side windows are owned by the frame and live until the program ends.
-    FrmSupportLines = new TFrmSupportLines(Form1);
-    FrmSetLinesPeriod = new TFrmSetLinesPeriod(Form1);
+    // Side windows are owned by the frame and live until the program ends. The chart windows read
+    // the active calculation window's long-term prices and decimals.
+    const analysis::TCalculationSource chartSource = []() -> std::optional<analysis::TCalculationView> {
+        const TfrmNeuralNetExtend* calc = Form1 != nullptr ? Form1->ActiveCalculation() : nullptr;
+        if (calc == nullptr) {
+            return std::nullopt;
+        }
+        return analysis::TCalculationView{calc->Decimals, calc->LongTermNoData, calc->LongLoadedSeries.values()};
+    };
+    FrmSupportLines = new TFrmSupportLines(Form1, chartSource);
+    FrmSetLinesPeriod = FrmSupportLines->PeriodDialog;
     FrmMoneyManager = new TFrmMoneyManager(Form1);
     // The order prices come from the active calculation window's signal.
     FrmMoneyManager->SignalSource = [](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
@@ -40,8 +49,8 @@ TForm1* CreateApplicationWindows()
             (shortTerm ? calc->TakeProfitShortStaticText : calc->TakeProfitLongStaticText)->text().toStdString(),
             (shortTerm ? calc->StopLossShortStaticText : calc->StopLossLongStaticText)->text().toStdString()};
     };
-    FrmMovingAverage = new TFrmMovingAverage(Form1);
-    FrmSetMAOptions = new TFrmSetMAOptions(Form1);
+    FrmMovingAverage = new TFrmMovingAverage(Form1, chartSource);
+    FrmSetMAOptions = FrmMovingAverage->SettingsDialog;
     return Form1;
 }
 

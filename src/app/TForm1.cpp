@@ -1,7 +1,8 @@
 #include "app/TForm1.h"
 
+#include "analysis/TFrmMovingAverage.h"
+#include "analysis/TFrmSupportLines.h"
 #include "app/AppWindows.h"
-#include "app/SideWindows.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
 #include "calc/TfrmNeuralNetExtend.h"
@@ -229,9 +230,9 @@ void TForm1::MoneyManager1Click()
     FrmMoneyManager->activateWindow();
 }
 
-// The chart windows get their content in a later version; until then their commands do nothing.
-void TForm1::Lines1Click() {}
-void TForm1::tbMAClick() {}
+void TForm1::Lines1Click() { ui::Dialogs().Exec(*FrmSupportLines); }
+
+void TForm1::tbMAClick() { ui::Dialogs().Exec(*FrmMovingAverage); }
 
 void TForm1::Options2Click()
 {

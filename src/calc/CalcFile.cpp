@@ -38,7 +38,10 @@ std::string FormatCalcReal(double value) { return rt::FloatToStrGeneral(value); 
 
 std::string CalcFileText(const TCalcFileRecord& record)
 {
-    std::string out = "[" + std::string(kSection) + "]" + std::string(kEol);
+    std::string out = "[";
+    out += kSection;
+    out += ']';
+    out += kEol;
     const auto put = [&out](const std::string& key, const std::string& value) {
         out += key;
         out += '=';

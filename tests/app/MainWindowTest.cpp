@@ -1,6 +1,9 @@
 #include "WindowTest.h"
 #include "app/AppWindows.h"
-#include "app/SideWindows.h"
+#include "analysis/TFrmMovingAverage.h"
+#include "analysis/TFrmSetLinesPeriod.h"
+#include "analysis/TFrmSetMAOptions.h"
+#include "analysis/TFrmSupportLines.h"
 #include "app/TForm1.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
@@ -12,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QLineEdit>
@@ -227,6 +231,33 @@ TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
     EXPECT_EQ(FrmMoneyManager->OpenEdit->text(), "1.2000");
     EXPECT_EQ(FrmMoneyManager->LimitEdit->text(), "1.2070");
     EXPECT_EQ(FrmMoneyManager->StopLossEdit->text(), "1.1950");
+}
+
+TEST_F(MainWindow, TheChartWindowsWorkOnTheActiveWindowsLongTermPrices)
+{
+    TfrmNeuralNetExtend& calc = *frmNeuralNetExtend;
+    for (int k = 1; k <= 10; ++k) {
+        calc.Edit(k)->setText(QString::number(1.30 + 0.002 * k, 'f', 4));
+        calc.Edit(k + 10)->setText(QString::number(1.30 + 0.003 * k, 'f', 4));
+    }
+    FixedSeed seed(8);
+    calc.CalculateButtonClick();
+    ASSERT_EQ(FrmSupportLines->Series1->count(), 10) << "the calculation refilled the price series";
+    EXPECT_DOUBLE_EQ(FrmSupportLines->Series1->at(9).y(), 1.33);
+
+    dialogs.DialogScripts.push_back([](QDialog& shown) {
+        EXPECT_EQ(&shown, FrmSupportLines);
+        FrmSupportLines->SetPeriod1Click();  // Build: the period dialog, then the lines
+    });
+    dialogs.DialogScripts.push_back([](QDialog& period) {
+        EXPECT_EQ(&period, FrmSetLinesPeriod);
+        period.accept();
+    });
+    Action("Lines1")->trigger();
+    EXPECT_EQ(FrmSupportLines->Series2->count(), 2) << "a trend line from s to e";
+
+    dialogs.DialogScripts.push_back([](QDialog& shown) { EXPECT_EQ(&shown, FrmMovingAverage); });
+    Action("tbMA")->trigger();
 }
 
 TEST_F(MainWindow, CancelStillRereadsAndKeepsWhatWasApplied)

@@ -126,6 +126,16 @@ TEST(DataSource, FloatingPointFaultsAreRaisedNotPassedOn)
     }
     sigmoid.Alpha = 1;
     EXPECT_THROW(sigmoid.NormalizeValue(-1000), rt::EOverflow);
+
+    TNeuroField spread;
+    spread.Data = {1e308, -1e308, 1e308};
+    spread.CalcMid();
+    EXPECT_THROW(spread.CalcDisp(), rt::EOverflow) << "squares beyond the double range";
+    TNeuroField wide;
+    wide.SetFieldType(1);  // kind 4
+    wide.Min = -1e308;
+    wide.Max = 1e308;
+    EXPECT_THROW(wide.DenormalizeValue(0.75), rt::EOverflow);
 }
 
 }  // namespace

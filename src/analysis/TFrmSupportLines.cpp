@@ -1,0 +1,98 @@
+#include "analysis/TFrmSupportLines.h"
+
+#include "analysis/TFrmSetLinesPeriod.h"
+#include "ui/ChartNavigation.h"
+#include "ui/DialogService.h"
+#include "ui/Guard.h"
+#include "ui/PictureButton.h"
+
+#include <QLineSeries>
+
+namespace {
+
+const char* const kNoDataText = "No data loaded. To build Support/Resistance levels you should first load\r\n"
+                                "the price data into Vantrell using \"Load\" command from main menu";
+const char* const kHelpText = "Here you can automatically calculate and build trend line, support and resistance levels, "
+                              "zoom and pan the graph.\r\nPress Build Graph Button and set the calculation period.";
+constexpr int kBalloonVisibleMs = 500000;
+
+void Show(QLineSeries* series, const analysis::TLineSegment& segment)
+{
+    series->replace(QList<QPointF>{{segment.From.X, segment.From.Y}, {segment.To.X, segment.To.Y}});
+}
+
+}  // namespace
+
+TFrmSupportLines::TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source)
+    : TFrmChartBase(parent, "FrmSupportLines", "Support & Resistance Levels", std::move(source))
+{
+    PeriodDialog = new TFrmSetLinesPeriod(this);
+    Series1 = AddSeries("Series1", "Price", QColor(0, 0, 255));
+    Series2 = AddSeries("Series2", "Trend Line", QColor(0, 128, 0));
+    Series3 = AddSeries("Series3", "Support Level", QColor(255, 0, 0));
+    Series4 = AddSeries("Series4", "Resistance Level", QColor(128, 0, 255));
+    StartNavigation();
+    Image4 = AddHelpPicture("Image4", 753, 129);
+    ui::ConnectGuarded(Image4, &ui::PictureButton::clicked, this, [this] { Image4Click(); });
+    FormCreate();
+}
+
+void TFrmSupportLines::FormCreate()
+{
+    for (QLineSeries* series : {Series1, Series2, Series3, Series4}) {
+        QPen pen = series->pen();
+        pen.setWidth(3);
+        series->setPen(pen);
+    }
+}
+
+void TFrmSupportLines::RefillSeries1(const std::vector<double>& prices)
+{
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(prices.size()));
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+        points.append(QPointF(static_cast<double>(i), prices[i]));
+    }
+    Series1->replace(points);
+}
+
+void TFrmSupportLines::FormShow()
+{
+    Series2->clear();
+    Series3->clear();
+    Series4->clear();
+    // Prices of a calculation window that has been closed since are not shown.
+    if (!ActiveCalculation()) {
+        Series1->clear();
+    }
+    Navigation->RestoreZoom();
+}
+
+void TFrmSupportLines::SetPeriod1Click()
+{
+    const std::optional<analysis::TCalculationView> calc = CalculationForBuild();
+    if (!calc) {
+        return;
+    }
+    SetLeftAxisFormat(calc->Decimals);
+    if (calc->LongTermNoData) {
+        ShowNoDataMessage(kNoDataText);
+        return;
+    }
+    if (ui::Dialogs().Exec(*PeriodDialog) == QDialog::Accepted) {
+        analysis::TLinesModule& module = analysis::LinesModule();
+        module.StartPeriod = PeriodDialog->StartPeriod();
+        module.EndPeriod = PeriodDialog->EndPeriod();
+    }
+    BuildLines(calc->LongLoadedSeries);
+}
+
+void TFrmSupportLines::BuildLines(const std::vector<double>& prices)
+{
+    const analysis::TLinesFit fit = analysis::BuildLines(analysis::LinesModule(), prices);
+    Show(Series2, fit.Trend);
+    Show(Series3, fit.Support);
+    Show(Series4, fit.Resistance);
+}
+
+void TFrmSupportLines::Image4Click() { ui::Dialogs().BalloonHint(Image4, "Help", kHelpText, kBalloonVisibleMs); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/SupportLines.h"
+#include "analysis/TFrmChartBase.h"
+
+#include <vector>
+
+class TFrmSetLinesPeriod;
+
+// The support-and-resistance window: the long-term prices with a least-squares trend line and
+// parallel support and resistance levels over a chosen stretch.
+class TFrmSupportLines : public TFrmChartBase {
+    Q_OBJECT
+public:
+    // `source` gives the active calculation window whenever the window builds or shows. The
+    // period dialog is created with the window and lives as long.
+    TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source);
+
+    TFrmSetLinesPeriod* PeriodDialog;
+    QLineSeries* Series1;  // "Price"
+    QLineSeries* Series2;  // "Trend Line"
+    QLineSeries* Series3;  // "Support Level"
+    QLineSeries* Series4;  // "Resistance Level"
+    ui::PictureButton* Image4;  // help
+
+    // The price series, written by calculations and imports: the prices at positions 0, 1, ...
+    void RefillSeries1(const std::vector<double>& prices);
+
+    void SetPeriod1Click() override;
+    void FormShow() override;
+    void Image4Click();
+
+private:
+    void FormCreate();
+    void BuildLines(const std::vector<double>& prices);
+};

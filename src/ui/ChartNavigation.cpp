@@ -1,0 +1,335 @@
+#include "ui/ChartNavigation.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QThread>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+bool Horizontal(ChartNavigation::Axis axis) { return axis == ChartNavigation::Top || axis == ChartNavigation::Bottom; }
+
+Qt::Alignment SideOf(ChartNavigation::Axis axis)
+{
+    switch (axis) {
+    case ChartNavigation::Left:
+        return Qt::AlignLeft;
+    case ChartNavigation::Right:
+        return Qt::AlignRight;
+    case ChartNavigation::Top:
+        return Qt::AlignTop;
+    case ChartNavigation::Bottom:
+        break;
+    }
+    return Qt::AlignBottom;
+}
+
+// A range the axis can show: finite, not empty, and not so narrow that doubles cannot tell its
+// ends apart on screen.
+bool Usable(double min, double max)
+{
+    if (!std::isfinite(min) || !std::isfinite(max) || !(max > min)) {
+        return false;
+    }
+    const double scale = std::max({1.0, std::abs(min), std::abs(max)});
+    return max - min > scale * 1e-12;
+}
+
+// Wheel notches (120 units each) to a span factor: one notch in shows the middle 80 %, as Zoom In.
+constexpr double kWheelNotchFactor = 0.8;
+// The pause between the pictures of an animated zoom; the whole animation stays near 0.1 s.
+constexpr int kAnimationStepMs = 18;
+
+}  // namespace
+
+ChartNavigation::ChartNavigation(QChartView* view)
+    : QObject(view), view_(view), viewport_(view->viewport()), chart_(view->chart())
+{
+    for (int a = 0; a < kAxisCount; ++a) {
+        const auto axis = static_cast<Axis>(a);
+        for (QAbstractAxis* candidate : chart_->axes(Horizontal(axis) ? Qt::Horizontal : Qt::Vertical)) {
+            if (candidate->alignment() == SideOf(axis)) {
+                axes_[a] = qobject_cast<QValueAxis*>(candidate);
+            }
+        }
+        if (axes_[a] == nullptr) {
+            throw std::logic_error("ChartNavigation needs a value axis on each side of the chart");
+        }
+    }
+    for (QAbstractSeries* series : chart_->series()) {
+        if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            connect(xy, &QXYSeries::pointAdded, this, &ChartNavigation::Rescale);
+            connect(xy, &QXYSeries::pointRemoved, this, &ChartNavigation::Rescale);
+            connect(xy, &QXYSeries::pointReplaced, this, &ChartNavigation::Rescale);
+            connect(xy, &QXYSeries::pointsReplaced, this, &ChartNavigation::Rescale);
+            connect(xy, &QXYSeries::pointsRemoved, this, &ChartNavigation::Rescale);
+        }
+    }
+    viewport_->installEventFilter(this);
+    viewport_->setMouseTracking(true);
+    Rescale();
+}
+
+std::pair<double, double> ChartNavigation::DataRange(Axis axis) const
+{
+    double min = std::numeric_limits<double>::infinity();
+    double max = -min;
+    for (QAbstractSeries* series : chart_->series()) {
+        if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            for (const QPointF& p : xy->points()) {
+                const double v = Horizontal(axis) ? p.x() : p.y();
+                min = std::min(min, v);
+                max = std::max(max, v);
+            }
+        }
+    }
+    if (min > max) {
+        return {0.0, 1.0};  // no data
+    }
+    if (!(max > min)) {
+        const double half = min != 0 ? std::abs(min) * 0.01 : 1.0;  // one value: a little around it
+        return {min - half, max + half};
+    }
+    return {min, max};
+}
+
+void ChartNavigation::Apply(Axis axis, double min, double max)
+{
+    states_[axis].Min = min;
+    states_[axis].Max = max;
+    axes_[axis]->setRange(min, max);
+}
+
+void ChartNavigation::Rescale()
+{
+    for (int a = 0; a < kAxisCount; ++a) {
+        const auto axis = static_cast<Axis>(a);
+        if (states_[a].Automatic) {
+            const auto [min, max] = DataRange(axis);
+            Apply(axis, min, max);
+        }
+    }
+}
+
+void ChartNavigation::Repaint(bool now)
+{
+    if (now && view_->isVisible()) {
+        // The axes' labels are laid out on a posted request; the picture must show them too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        viewport_->repaint();
+    } else {
+        viewport_->update();
+    }
+}
+
+void ChartNavigation::RememberBeforeZoom()
+{
+    if (!zoomedSinceRestore_) {
+        remembered_ = states_;
+        zoomedSinceRestore_ = true;
+    }
+}
+
+void ChartNavigation::ZoomByPercent(double percent)
+{
+    RememberBeforeZoom();
+    States target = states_;
+    for (int a = 0; a < kAxisCount; ++a) {
+        const double lo = states_[a].Min;
+        const double hi = states_[a].Max;
+        const double d = (hi - lo) * (percent - 100) * 0.01;
+        if (Usable(lo + d, hi - d)) {
+            target[a] = {false, lo + d, hi - d};
+        } else {
+            target[a].Automatic = false;  // too narrow or too wide to show: the range stays
+        }
+    }
+    const States from = states_;
+    const int steps = view_->isVisible() ? animationSteps_ : 0;
+    for (int step = 1; step < steps; ++step) {
+        QElapsedTimer shown;
+        shown.start();
+        const double f = static_cast<double>(step) / steps;
+        for (int a = 0; a < kAxisCount; ++a) {
+            Apply(static_cast<Axis>(a), from[a].Min + (target[a].Min - from[a].Min) * f,
+                  from[a].Max + (target[a].Max - from[a].Max) * f);
+        }
+        Repaint(true);
+        if (const qint64 left = kAnimationStepMs - shown.elapsed(); left > 0) {
+            QThread::msleep(static_cast<unsigned long>(left));
+        }
+    }
+    for (int a = 0; a < kAxisCount; ++a) {
+        states_[a].Automatic = false;
+        Apply(static_cast<Axis>(a), target[a].Min, target[a].Max);
+    }
+    Repaint(false);
+}
+
+void ChartNavigation::RestoreZoom()
+{
+    if (zoomedSinceRestore_) {
+        zoomedSinceRestore_ = false;
+        states_ = remembered_;
+        for (int a = 0; a < kAxisCount; ++a) {
+            Apply(static_cast<Axis>(a), states_[a].Min, states_[a].Max);
+        }
+        Rescale();
+    }
+    Repaint(false);
+}
+
+void ChartNavigation::ShiftAxisRange(Axis axis, double percent)
+{
+    const double lo = states_[axis].Min;
+    const double hi = states_[axis].Max;
+    const double by = (hi - lo) * percent / 100;
+    states_[axis].Automatic = false;
+    if (Usable(lo + by, hi + by)) {
+        Apply(axis, lo + by, hi + by);
+    }
+    Repaint(false);
+}
+
+void ChartNavigation::PanHorizontal(double percent)
+{
+    ShiftAxisRange(Top, percent);
+    ShiftAxisRange(Bottom, percent);
+}
+
+void ChartNavigation::PanVertical(double percent)
+{
+    ShiftAxisRange(Left, percent);
+    ShiftAxisRange(Right, percent);
+}
+
+QPointF ChartNavigation::PlotFraction(QPointF viewPos) const
+{
+    const QRectF plot = chart_->plotArea();
+    const QPointF at = chart_->mapFromScene(view_->viewportTransform().inverted().map(viewPos));
+    if (plot.width() <= 0 || plot.height() <= 0) {
+        return {0.5, 0.5};
+    }
+    return {(at.x() - plot.left()) / plot.width(), (plot.bottom() - at.y()) / plot.height()};
+}
+
+bool ChartNavigation::InPlotArea(QPointF viewPos) const
+{
+    const QPointF f = PlotFraction(viewPos);
+    return f.x() >= 0 && f.x() <= 1 && f.y() >= 0 && f.y() <= 1;
+}
+
+std::optional<QPointF> ChartNavigation::ValueAt(QPointF viewPos) const
+{
+    if (!InPlotArea(viewPos)) {
+        return std::nullopt;
+    }
+    const QPointF f = PlotFraction(viewPos);
+    const AxisState& x = states_[Bottom];
+    const AxisState& y = states_[Left];
+    return QPointF(x.Min + (x.Max - x.Min) * f.x(), y.Min + (y.Max - y.Min) * f.y());
+}
+
+void ChartNavigation::ZoomAround(QPointF viewPos, double spanFactor)
+{
+    if (!(spanFactor > 0) || !std::isfinite(spanFactor)) {
+        return;
+    }
+    RememberBeforeZoom();
+    const QPointF f = PlotFraction(viewPos);
+    for (int a = 0; a < kAxisCount; ++a) {
+        const auto axis = static_cast<Axis>(a);
+        const double lo = states_[a].Min;
+        const double hi = states_[a].Max;
+        const double centre = lo + (hi - lo) * (Horizontal(axis) ? f.x() : f.y());
+        const double newLo = centre - (centre - lo) * spanFactor;
+        const double newHi = centre + (hi - centre) * spanFactor;
+        states_[a].Automatic = false;
+        if (Usable(newLo, newHi)) {
+            Apply(axis, newLo, newHi);
+        }
+    }
+    Repaint(false);
+}
+
+void ChartNavigation::DragBy(QPointF viewDelta)
+{
+    const QRectF plot = chart_->plotArea();
+    if (plot.width() <= 0 || plot.height() <= 0) {
+        return;
+    }
+    for (int a = 0; a < kAxisCount; ++a) {
+        const auto axis = static_cast<Axis>(a);
+        // Dragging right shows what lies to the left: the range moves against the pointer.
+        const double share = Horizontal(axis) ? -viewDelta.x() / plot.width() : viewDelta.y() / plot.height();
+        if (share != 0) {
+            ShiftAxisRange(axis, share * 100);
+        }
+    }
+}
+
+bool ChartNavigation::eventFilter(QObject* watched, QEvent* event)
+{
+    // Compared with the stored viewport: while the view is destroyed it is no longer a view.
+    if (watched != viewport_) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPointF at = wheel->position();
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0 && InPlotArea(at)) {
+            ZoomAround(at, std::pow(kWheelNotchFactor, delta / 120.0));
+        }
+        return true;  // the view itself would scroll
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && InPlotArea(mouse->position())) {
+            dragging_ = true;
+            dragFrom_ = mouse->position();
+            viewport_->setCursor(Qt::ClosedHandCursor);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragging_) {
+            DragBy(mouse->position() - dragFrom_);
+            dragFrom_ = mouse->position();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (dragging_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            dragging_ = false;
+            viewport_->unsetCursor();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            RestoreZoom();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ui

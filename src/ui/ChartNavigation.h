@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <array>
+#include <optional>
+#include <utility>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QValueAxis;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace ui {
+
+// Zoom, restore and pans of a chart with a value axis on each side. Each axis either scales
+// itself to the data of the chart's line series or keeps the fixed range a zoom or a pan gave it.
+// The first zoom after a restore remembers every axis's range and self-scaling; a restore puts
+// that back, so a pan made without a zoom since the last restore stays.
+//
+// With the mouse: the wheel zooms around the pointer, a left drag pans, a double click restores.
+class ChartNavigation : public QObject {
+    Q_OBJECT
+public:
+    enum Axis { Left, Right, Top, Bottom };
+    static constexpr int kAxisCount = 4;
+
+    // The chart of `view` must hold a QValueAxis at each of its four sides and its line series
+    // already; their later changes rescale the self-scaling axes.
+    explicit ChartNavigation(QChartView* view);
+
+    QValueAxis* AxisAt(Axis axis) const { return axes_[axis]; }
+    bool Automatic(Axis axis) const { return states_[axis].Automatic; }
+
+    // Each end of every axis moves inwards by (percent - 100) % of its range: 110 zooms in by a
+    // tenth on each side, 90 out. Shown in a few steps when the chart is on screen.
+    void ZoomByPercent(double percent);
+    void RestoreZoom();
+    // Both ends move by `percent` % of the range; the axis keeps that range from then on.
+    void ShiftAxisRange(Axis axis, double percent);
+    void PanHorizontal(double percent);  // top and bottom
+    void PanVertical(double percent);    // left and right
+
+    // Zooms every axis around the value under `viewPos` so that its span becomes `spanFactor`
+    // times as large; the point under the pointer stays where it is.
+    void ZoomAround(QPointF viewPos, double spanFactor);
+    // Moves the visible ranges with the pointer by a distance in view pixels.
+    void DragBy(QPointF viewDelta);
+
+    // The self-scaling axes take the range of the data again.
+    void Rescale();
+
+    // The bottom- and left-axis values under a view position inside the plot area.
+    std::optional<QPointF> ValueAt(QPointF viewPos) const;
+
+    // Intermediate pictures of an animated zoom; 0 jumps straight to the new ranges.
+    void SetAnimationSteps(int steps) { animationSteps_ = steps; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct AxisState {
+        bool Automatic = true;
+        double Min = 0;
+        double Max = 1;
+    };
+    using States = std::array<AxisState, kAxisCount>;
+
+    void RememberBeforeZoom();
+    void Apply(Axis axis, double min, double max);
+    // The data's range along the axis's direction, widened when it is a single value.
+    std::pair<double, double> DataRange(Axis axis) const;
+    // Where a view position lies in the plot area, 0..1 from the left and from the bottom.
+    QPointF PlotFraction(QPointF viewPos) const;
+    bool InPlotArea(QPointF viewPos) const;
+    void Repaint(bool now);
+
+    QChartView* view_;
+    QWidget* viewport_;
+    QChart* chart_;
+    std::array<QValueAxis*, kAxisCount> axes_{};
+    States states_{};
+    States remembered_{};
+    bool zoomedSinceRestore_ = false;
+    int animationSteps_ = 5;
+    bool dragging_ = false;
+    QPointF dragFrom_;
+};
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// The test main of the chart windows: offscreen, a pinned style and locale, the artwork, and a
+// dialog service that fails on any dialog, so no test can ever block in a real modal loop.
+#include "ui/PictureButton.h"
+#include "ui/ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale::c());
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    ui::InitArtworkResources();
+    ui::ScriptedDialogService noRealDialogs;
+    noRealDialogs.OnUnexpected = [](const ui::ScriptedDialogService::Call& call) {
+        ADD_FAILURE() << "a real dialog would have opened: " << call.kind.toStdString() << " "
+                      << call.caption.toStdString() << " " << call.text.toStdString();
+    };
+    ui::SetDialogs(&noRealDialogs);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    ui::SetDialogs(nullptr);
+    return result;
+}

@@ -1,0 +1,203 @@
+// The navigation of both chart windows, driven through the support-and-resistance window's
+// pictures and the mouse; prices 10..19 at positions 0..9 fill the chart.
+#include "ChartWindowTest.h"
+#include "analysis/TFrmMovingAverage.h"
+#include "analysis/TFrmSupportLines.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWheelEvent>
+#include <tuple>
+
+namespace {
+
+using Axis = ui::ChartNavigation::Axis;
+
+class ChartNavigation : public ChartWindowTest {
+protected:
+    ChartNavigation() : window_(nullptr, Source()) { window_.RefillSeries1(Ten()); }
+
+    QValueAxis* At(Axis axis) { return window_.Navigation->AxisAt(axis); }
+    bool Automatic(Axis axis) { return window_.Navigation->Automatic(axis); }
+    // Horizontal axes (top and bottom) and vertical ones (left and right) share their ranges.
+    void ExpectRanges(double xlo, double xhi, double ylo, double yhi)
+    {
+        EXPECT_RANGE(At(Axis::Bottom), xlo, xhi);
+        EXPECT_RANGE(At(Axis::Top), xlo, xhi);
+        EXPECT_RANGE(At(Axis::Left), ylo, yhi);
+        EXPECT_RANGE(At(Axis::Right), ylo, yhi);
+    }
+    void ExpectSelfScaling(bool horizontal, bool vertical)
+    {
+        EXPECT_EQ(Automatic(Axis::Bottom), horizontal);
+        EXPECT_EQ(Automatic(Axis::Top), horizontal);
+        EXPECT_EQ(Automatic(Axis::Left), vertical);
+        EXPECT_EQ(Automatic(Axis::Right), vertical);
+    }
+    // A point of the plot area as a view position, `fx` across from the left, `fy` up from the bottom.
+    QPointF InPlot(double fx, double fy)
+    {
+        const QRectF plot = window_.Chart()->plotArea();
+        return window_.Chart1->viewportTransform().map(
+            window_.Chart()->mapToScene(QPointF(plot.left() + fx * plot.width(), plot.bottom() - fy * plot.height())));
+    }
+    void Show()
+    {
+        window_.show();
+        QTest::qWait(20);
+    }
+    void Send(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent event(type, at, window_.Chart1->viewport()->mapToGlobal(at), button,
+                          type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(window_.Chart1->viewport(), &event);
+    }
+
+    TFrmSupportLines window_;
+};
+
+TEST_F(ChartNavigation, AxesScaleThemselvesToTheData)
+{
+    ExpectRanges(0, 9, 10, 19);
+    ExpectSelfScaling(true, true);
+    window_.RefillSeries1({5, 7});
+    ExpectRanges(0, 1, 5, 7);
+}
+
+TEST_F(ChartNavigation, EachCommandMovesTheRangesByATenth)
+{
+    const struct {
+        const char* picture;
+        double xlo, xhi, ylo, yhi;
+    } cases[] = {
+        {"ZoomInImage", 0.9, 8.1, 10.9, 18.1}, {"ZoomOutImage", -0.9, 9.9, 9.1, 19.9},
+        {"MoveLeftImage", 0.9, 9.9, 10, 19},   {"MoveRightImage", -0.9, 8.1, 10, 19},
+        {"MoveUpImage", 0, 9, 9.1, 18.1},      {"MoveDownImage", 0, 9, 10.9, 19.9},
+    };
+    for (const auto& c : cases) {
+        TFrmSupportLines fresh(nullptr, Source());
+        fresh.RefillSeries1(Ten());
+        Click(Child<ui::PictureButton>(&fresh, c.picture));
+        for (const auto& [axis, lo, hi] : {std::tuple{Axis::Bottom, c.xlo, c.xhi}, std::tuple{Axis::Top, c.xlo, c.xhi},
+                                           std::tuple{Axis::Left, c.ylo, c.yhi}, std::tuple{Axis::Right, c.ylo, c.yhi}}) {
+            EXPECT_NEAR(fresh.Navigation->AxisAt(axis)->min(), lo, 1e-9) << c.picture << " axis " << axis;
+            EXPECT_NEAR(fresh.Navigation->AxisAt(axis)->max(), hi, 1e-9) << c.picture << " axis " << axis;
+        }
+    }
+}
+
+TEST_F(ChartNavigation, RestoreUndoesZoomsButNotAPanBeforeThem)
+{
+    // Move left, then Original zoom: the move stays.
+    Click(window_.MoveLeftImage);
+    Click(window_.OriginalZoomImage);
+    ExpectRanges(0.9, 9.9, 10, 19);
+    ExpectSelfScaling(false, true);
+
+    // Move left, Zoom In, Original zoom: back to the moved ranges, which stay fixed.
+    window_.RefillSeries1(Ten());
+    Click(window_.ZoomInImage);
+    ExpectRanges(1.8, 9.0, 10.9, 18.1);
+    ExpectSelfScaling(false, false);
+    window_.RefillSeries1(Ten(20));  // new data while zoomed moves nothing
+    ExpectRanges(1.8, 9.0, 10.9, 18.1);
+    Click(window_.OriginalZoomImage);
+    ExpectRanges(0.9, 9.9, 20, 29);
+    ExpectSelfScaling(false, true);
+}
+
+TEST_F(ChartNavigation, RestoreAfterZoomThenMoveReturnsToSelfScaling)
+{
+    Click(window_.ZoomInImage);
+    Click(window_.ZoomInImage);  // the ranges before the first zoom are the ones kept
+    Click(window_.MoveLeftImage);
+    Click(window_.MoveUpImage);
+    Click(window_.OriginalZoomImage);
+    ExpectRanges(0, 9, 10, 19);
+    ExpectSelfScaling(true, true);
+    window_.RefillSeries1({1, 2, 3, 4});
+    ExpectRanges(0, 3, 1, 4);
+}
+
+TEST_F(ChartNavigation, RangesLastAcrossClosingAndShowingAgain)
+{
+    OpenCalculation(Ten());
+    Click(window_.MoveRightImage);
+    Click(window_.ExitImage);
+    window_.FormShow();  // only a restore, and no zoom happened
+    ExpectRanges(-0.9, 8.1, 10, 19);
+    Click(window_.ZoomOutImage);
+    window_.FormShow();
+    ExpectRanges(-0.9, 8.1, 10, 19);
+}
+
+TEST_F(ChartNavigation, AZoomOnScreenIsAnimatedToTheSameRanges)
+{
+    OpenCalculation(Ten());
+    Show();
+    Click(window_.ZoomInImage);
+    ExpectRanges(0.9, 8.1, 10.9, 18.1);
+    Click(window_.OriginalZoomImage);
+    ExpectRanges(0, 9, 10, 19);
+}
+
+TEST_F(ChartNavigation, WheelZoomsAroundThePointerDragPansDoubleClickRestores)
+{
+    OpenCalculation(Ten());
+    Show();
+    // One notch in at a quarter of the way across and up: that point stays put, the spans shrink to 80 %.
+    const QPointF at = InPlot(0.25, 0.25);
+    QWheelEvent wheel(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window_.Chart1->viewport(), &wheel);
+    ExpectRanges(2.25 - 2.25 * 0.8, 2.25 + 6.75 * 0.8, 12.25 - 2.25 * 0.8, 12.25 + 6.75 * 0.8);
+
+    // Dragging a quarter of the plot to the right and up shows what lies left and below.
+    const double xspan = 9 * 0.8;
+    const double yspan = 9 * 0.8;
+    const double xlo = At(Axis::Bottom)->min();
+    const double ylo = At(Axis::Left)->min();
+    Send(QEvent::MouseButtonPress, InPlot(0.5, 0.5));
+    Send(QEvent::MouseMove, InPlot(0.75, 0.75));
+    Send(QEvent::MouseButtonRelease, InPlot(0.75, 0.75));
+    EXPECT_NEAR(At(Axis::Bottom)->min(), xlo - xspan / 4, 1e-6);
+    EXPECT_NEAR(At(Axis::Left)->min(), ylo - yspan / 4, 1e-6);
+
+    Send(QEvent::MouseButtonDblClick, InPlot(0.5, 0.5));
+    ExpectRanges(0, 9, 10, 19);
+    ExpectSelfScaling(true, true);
+}
+
+TEST_F(ChartNavigation, ReadoutShowsPositionAndPriceUnderThePointer)
+{
+    OpenCalculation(Ten(), 2);
+    Show();
+    dialogs.DialogScripts.push_back([](QDialog& dialog) { dialog.accept(); });
+    Click(window_.BuildImage);  // lines over 0..49, prices with two decimals
+    Send(QEvent::MouseMove, InPlot(10.2 / 49, 0.5), Qt::NoButton);
+    ASSERT_TRUE(window_.PositionReadout->isVisible());
+    const QString text = window_.PositionReadout->text();
+    EXPECT_TRUE(QRegularExpression("^Position 10\nPrice \\d+\\.\\d\\d$").match(text).hasMatch()) << text.toStdString();
+    Send(QEvent::MouseMove, QPointF(2, 2), Qt::NoButton);  // outside the plot area
+    EXPECT_FALSE(window_.PositionReadout->isVisible());
+}
+
+TEST_F(ChartNavigation, MovingAverageWindowNavigatesItsOwnChart)
+{
+    OpenCalculation(Ten());
+    TFrmMovingAverage ma(nullptr, Source());
+    ma.FormShow();
+    QValueAxis* bottom = ma.Navigation->AxisAt(Axis::Bottom);
+    EXPECT_RANGE(bottom, 0, 9);
+    Click(ma.ZoomInImage);
+    Click(ma.MoveLeftImage);
+    EXPECT_RANGE(bottom, 0.9 + 0.72, 8.1 + 0.72);
+    Click(ma.OriginalZoomImage);
+    EXPECT_RANGE(bottom, 0, 9);
+    EXPECT_RANGE(At(Axis::Bottom), 0, 9);  // the other window's chart is untouched
+}
+
+}  // namespace
