@@ -218,6 +218,7 @@ calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, 
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(calc::kSignalEpochs);
     pumpTimer_.start();
+    rt::ClearUpperVectorState();  // the window has painted before the first epoch too
     return calc::RunSignalPipeline(net, input, rt::DataPath(trainingFile));
 }
 
