@@ -37,12 +37,14 @@ TEST(Convert, FloatTextsThatAreNotNumbersNameTheText)
 TEST(Convert, DecimalPointWhateverTheLocale)
 {
     // A German number locale must neither make "1.5" invalid nor write "1,5000".
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh generates it)";
+    }
     EXPECT_DOUBLE_EQ(rt::StrToFloat("1.5"), 1.5);
     EXPECT_EQ(rt::FormatPrice(1.5, 4), "1.5000");
-    if (previous != nullptr) {
-        std::setlocale(LC_NUMERIC, "C");
-    }
+    double ignored = 0;
+    EXPECT_FALSE(rt::TryStrToFloat("1,5", ignored)) << "the comma stays no decimal point";
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(Convert, Integers)

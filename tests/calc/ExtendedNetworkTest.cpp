@@ -1,7 +1,9 @@
+#include "Expect.h"
 #include "TempFolder.h"
+#include "calc/SignalMath.h"
+#include "calc/SignalNetwork.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Convert.h"
-#include "runtime/Random.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,56 +13,15 @@ using namespace neural;
 
 namespace {
 
-struct FixedSeed {
-    FixedSeed() { rt::Random::SetSeedSource([] { return 99u; }); }
-    ~FixedSeed() { rt::Random::SetSeedSource(nullptr); }
-};
-
-// The calculation window's training text: windows of four prices and the next one.
-std::string TrainingText(const std::vector<double>& prices)
-{
-    std::string text = "s1\ts2\ts3\ts4\tres\r\n";
-    for (std::size_t i = 0; i + 4 < prices.size(); ++i) {
-        for (std::size_t k = 0; k < 5; ++k) {
-            text += rt::FormatFixed(prices[i + k], 5, 4) + (k < 4 ? "\t" : "\r\n");
-        }
-    }
-    return text;
-}
-
 // A network set up as the calculation window sets it up.
 struct WindowNet {
     TNeuralNetExtended net{nullptr};
 
-    WindowNet()
-    {
-        net.SetAlpha(1);
-        net.AutoInit = true;
-        net.ContinueTeach = false;
-        net.Epoch = true;
-        net.SetEpochCount(10000);
-        net.SetMomentum(0.9);
-        net.SetTeachRate(0.1);
-        net.TestIdentCount = 0;
-    }
-
-    void Load(const std::string& path)
-    {
-        net.SourceFileName = path;
-        net.LoadSourceData();
-        net.Fields(net.FieldsCount() - 1).SetFieldType(1);
-        for (int i = 0; i < net.FieldsCount(); ++i) {
-            net.Fields(i).Alpha = 0.01;
-            net.Fields(i).SetNormType(1);
-        }
-        net.ResetLayers();
-        for (int count : {4, 4, 4, 1}) {
-            net.AddLayer(count);
-        }
-        net.StopTeach = false;
-        net.ContinueTeach = false;
-    }
+    WindowNet() { calc::ApplySignalNetworkSettings(net); }
+    void Load(const std::string& path) { calc::PrepareSignalTeaching(net, path); }
 };
+
+using calc::TrainingText;
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -89,7 +50,7 @@ TEST(ExtendedNetwork, StartsWithTheOwnersJobUndone)
 
 TEST(ExtendedNetwork, UseForTeachSplitsRowsIntoTeachingAndTest)
 {
-    FixedSeed seed;
+    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     WindowNet w;
@@ -111,7 +72,7 @@ TEST(ExtendedNetwork, UseForTeachSplitsRowsIntoTeachingAndTest)
 
 TEST(ExtendedNetwork, AllRowsTeachWithTheWindowsSettings)
 {
-    FixedSeed seed;
+    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     WindowNet w;
@@ -137,7 +98,7 @@ TEST(ExtendedNetwork, AllRowsTeachWithTheWindowsSettings)
 
 TEST(ExtendedNetwork, StopConditions)
 {
-    FixedSeed seed;
+    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     {
@@ -258,7 +219,7 @@ TEST(ExtendedNetwork, FileFaultsAreReported)
 
 TEST(ExtendedNetwork, LearnsASmoothRisingSeries)
 {
-    FixedSeed seed;
+    FixedSeed seed{99};
     TempFolder folder;
     std::vector<double> prices;
     for (int i = 0; i < 50; ++i) {
