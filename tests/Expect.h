@@ -18,6 +18,18 @@
         }                                                                                                              \
     } while (false)
 
+// The message of the error of class E that `action` raises, or "no error".
+template <typename E, typename F>
+std::string MessageOf(F action)
+{
+    try {
+        action();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 // The process-wide random source reseeds from `seed` instead of the clock while this lives.
 class FixedSeed {
 public:

@@ -275,18 +275,19 @@ std::optional<analysis::TCalculationView> TFrmChartBase::ActiveCalculation() con
     return source_ ? source_() : std::nullopt;
 }
 
-std::optional<analysis::TCalculationView> TFrmChartBase::CalculationForBuild()
+std::optional<analysis::TCalculationView> TFrmChartBase::CalculationForBuild(const QString& noDataText)
 {
     std::optional<analysis::TCalculationView> calc = ActiveCalculation();
     if (!calc) {
         ui::Dialogs().MessageBox(this, "Error", kNoCalculationText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        return std::nullopt;
+    }
+    SetLeftAxisFormat(calc->Decimals);
+    if (calc->LongTermNoData) {
+        ui::Dialogs().MessageBox(this, "Error", noDataText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        return std::nullopt;
     }
     return calc;
-}
-
-void TFrmChartBase::ShowNoDataMessage(const QString& text)
-{
-    ui::Dialogs().MessageBox(this, "Error", text, ui::MsgIcon::Error, ui::MsgButtons::Ok);
 }
 
 void TFrmChartBase::Button1Click() { Navigation->ZoomByPercent(110); }

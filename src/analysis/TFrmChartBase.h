@@ -86,10 +86,10 @@ protected:
     bool ListedInLegend(QLineSeries* series) const { return !unlisted_.contains(series); }
 
     void SetLeftAxisFormat(std::int32_t decimals);
-    // The active calculation window; without one, the "Error" message and nullopt.
-    std::optional<analysis::TCalculationView> CalculationForBuild();
+    // The active calculation window for a Build, its decimals already on the left axis; nullopt
+    // after the "Error" message when there is none, or after `noDataText` when it has no prices.
+    std::optional<analysis::TCalculationView> CalculationForBuild(const QString& noDataText);
     std::optional<analysis::TCalculationView> ActiveCalculation() const;
-    void ShowNoDataMessage(const QString& text);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,13 +61,8 @@ void TFrmMovingAverage::FormShow()
 
 void TFrmMovingAverage::SetPeriod1Click()
 {
-    const std::optional<analysis::TCalculationView> calc = CalculationForBuild();
+    const std::optional<analysis::TCalculationView> calc = CalculationForBuild(kNoDataText);
     if (!calc) {
-        return;
-    }
-    SetLeftAxisFormat(calc->Decimals);
-    if (calc->LongTermNoData) {
-        ShowNoDataMessage(kNoDataText);
         return;
     }
     if (ui::Dialogs().Exec(*SettingsDialog) != QDialog::Accepted) {

@@ -70,13 +70,8 @@ void TFrmSupportLines::FormShow()
 
 void TFrmSupportLines::SetPeriod1Click()
 {
-    const std::optional<analysis::TCalculationView> calc = CalculationForBuild();
+    const std::optional<analysis::TCalculationView> calc = CalculationForBuild(kNoDataText);
     if (!calc) {
-        return;
-    }
-    SetLeftAxisFormat(calc->Decimals);
-    if (calc->LongTermNoData) {
-        ShowNoDataMessage(kNoDataText);
         return;
     }
     if (ui::Dialogs().Exec(*PeriodDialog) == QDialog::Accepted) {

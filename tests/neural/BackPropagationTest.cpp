@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "neural/NeuralNetBP.h"
 #include "runtime/Random.h"
 
@@ -29,17 +30,6 @@ void Build(TNeuralNetBP& net, double alpha)
     }
     net.LayerBP(2).NeuronBP(0).Weights.assign(weights[2], weights[2] + 3);
     net.AddPattern({0.7, 0.2}, {0.9});
-}
-
-template <typename E, typename F>
-std::string MessageOf(F action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "no error";
 }
 
 void Rebuild(TNeuralNetBP& net, const std::vector<int>& counts)

@@ -1,3 +1,4 @@
+#include "Expect.h"
 #include "neural/NeuralNetBP.h"
 #include "neural/PumpData.h"
 
@@ -8,17 +9,6 @@
 using namespace neural;
 
 namespace {
-
-template <typename E, typename F>
-std::string MessageOf(F action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "no error";
-}
 
 TEST(NetworkStructure, NewNetworkHasOneInputLayerOfNoNeurons)
 {
