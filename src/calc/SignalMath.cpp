@@ -102,8 +102,10 @@ void SeriesMinMax(const std::vector<double>& series, double& lo, double& hi)
     }
 }
 
-std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int w, int h, bool shortTerm)
+std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int w, int fullHeight, bool shortTerm,
+                                         int top)
 {
+    const int h = fullHeight - top;
     std::vector<TChartSegment> points;
     const int n = static_cast<int>(series.size());
     if (n < 2) {
@@ -114,7 +116,7 @@ std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int 
     SeriesMinMax(series, lo, hi);
     const double range = hi == lo ? 1 : hi - lo;
     const auto y = [&](double v) {
-        return h - 10 - static_cast<int>(rt::RoundHalfEven((v - lo) * (1 / range) * (h - 20)));
+        return top + h - 10 - static_cast<int>(rt::RoundHalfEven((v - lo) * (1 / range) * (h - 20)));
     };
     const int step = shortTerm ? (w - 20) / 10 : (w - 20) / n - 1;
     points.push_back({10, y(series[0]), TChartSegment::Start});

@@ -94,11 +94,8 @@ void TfrmNeuralNetExtend::ShowResultArea(bool shortTerm, bool visible)
 void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series,
                                       const QPixmap& badge, bool shortTerm)
 {
-    // The line is drawn below the badge, so the badge never hides its highest point.
-    const int top = static_cast<int>(badge.deviceIndependentSize().height()) + 4;
-    canvas.save();
-    canvas.translate(0, top);
-    const auto points = calc::ChartPolyline(series.values(), box->width(), box->height() - top, shortTerm);
+    const int badgeBottom = 5 + static_cast<int>(badge.deviceIndependentSize().height());
+    const auto points = calc::ChartPolyline(series.values(), box->width(), box->height(), shortTerm, badgeBottom);
     QPen pen(QColor(0, 0, 255), 3);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
@@ -117,7 +114,6 @@ void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavU
         canvas.setPen(pen);
         canvas.drawLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
     }
-    canvas.restore();
     canvas.drawPixmap(box->width() - 100, 5, badge);
 }
 

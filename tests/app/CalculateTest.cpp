@@ -73,6 +73,8 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
                                                           w.Image20, w.Image21}) {
         EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
     }
+    // The Results panel ends at x 994: the long-term picture stays inside it.
+    EXPECT_LE(w.Image5->x() + w.Image5->pixmap().deviceIndependentSize().width(), 994);
     EXPECT_TRUE(w.ProgressBar1->isHidden());
     EXPECT_FALSE(w.NotCalculated);
     EXPECT_TRUE(Files("*.txt").filter(QRegularExpression("^[12]\\.txt$")).isEmpty()) << "training files deleted";

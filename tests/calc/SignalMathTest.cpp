@@ -93,6 +93,10 @@ TEST(SignalMath, ChartGeometry)
     EXPECT_EQ(points[0].Y, 239);
     EXPECT_EQ(points.back().Y, 10);
     EXPECT_EQ(ChartPolyline(std::vector<double>(51, 1.0), 425, 249, false)[1].X, 16);
+    // Below a badge 46 pixels high: the highest price 10 pixels under it, the lowest as before.
+    const auto belowBadge = ChartPolyline(series, 425, 249, false, 46);
+    EXPECT_EQ(belowBadge.back().Y, 56);
+    EXPECT_EQ(belowBadge[0].Y, 239);
 
     double lo = 0, hi = 0;
     SeriesMinMax(series, lo, hi);
