@@ -207,12 +207,18 @@ private:
     bool first_ = true;
 };
 
-// The last fifty texts of a file's price column; the slots keep their storage from line to line.
+// The last `keep` texts of a file's price column; the slots keep their storage from line to line.
 class TPriceRing {
 public:
+    explicit TPriceRing(std::size_t keep) : keep_(std::max<std::size_t>(keep, 1)) {}
+
     void Push(std::string_view text)
     {
-        slots_[count_ % kLoadedPricesMax].assign(text);
+        if (slots_.size() < keep_) {
+            slots_.emplace_back(text);
+        } else {
+            slots_[count_ % keep_].assign(text);
+        }
         ++count_;
     }
 
@@ -222,10 +228,10 @@ public:
     {
         TLoadedPrices result;
         result.Count = count_;
-        const std::size_t kept = std::min(count_, kLoadedPricesMax);
+        const std::size_t kept = std::min(count_, keep_);
         result.Texts.reserve(kept);
         for (std::size_t i = count_ - kept; i < count_; ++i) {
-            result.Texts.push_back(std::move(slots_[i % kLoadedPricesMax]));
+            result.Texts.push_back(std::move(slots_[i % keep_]));
         }
         result.Prices.resize(kept);
         const std::size_t newest = kept >= 10 ? kept - 10 : 0;
@@ -239,7 +245,8 @@ public:
     }
 
 private:
-    std::array<std::string, kLoadedPricesMax> slots_;
+    std::size_t keep_;
+    std::vector<std::string> slots_;
     std::size_t count_ = 0;
 };
 
@@ -332,9 +339,9 @@ void TakeField(std::string_view line, int& column, const TColumnPrompt& ask, TPr
     ring.Push(field);
 }
 
-TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask)
+TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
 {
-    TPriceRing ring;
+    TPriceRing ring(keep);
     int column = kCsvColumn;
     std::string_view line;
     bool first = true;
@@ -353,9 +360,9 @@ TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask)
     return ring.Take();
 }
 
-TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask)
+TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
 {
-    TPriceRing ring;
+    TPriceRing ring(keep);
     std::string spaced;
     int column = kTxtColumn;
     // Lines before `dataStart` (numbered from 1) are the platform's header; 0 while undecided.
@@ -385,9 +392,9 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask)
     return ring.Take();
 }
 
-TLoadedPrices ReadXml(TLineReader& lines)
+TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep)
 {
-    TPriceRing ring;
+    TPriceRing ring(keep);
     int cells = 0;
     std::string_view line;
     while (lines.Next(line)) {
@@ -433,24 +440,24 @@ TLoadedPrices LoadCsvFile(std::istream& in, const TColumnPrompt& ask, std::strin
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadCsv(lines, ask);
+    return ReadCsv(lines, ask, kLoadedPricesMax);
 }
 
 TLoadedPrices LoadTxtFile(std::istream& in, const TColumnPrompt& ask, std::string_view name)
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadTxt(lines, ask);
+    return ReadTxt(lines, ask, kLoadedPricesMax);
 }
 
 TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name)
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadXml(lines);
+    return ReadXml(lines, kLoadedPricesMax);
 }
 
-TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask)
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep)
 {
     const TPriceFileKind kind = PriceFileKindOf(path);
     const std::string name = FileNameOf(path);
@@ -461,11 +468,11 @@ TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask)
     TLineReader lines(source, name);
     switch (kind) {
     case TPriceFileKind::Csv:
-        return ReadCsv(lines, ask);
+        return ReadCsv(lines, ask, keep);
     case TPriceFileKind::Txt:
-        return ReadTxt(lines, ask);
+        return ReadTxt(lines, ask, keep);
     default:
-        return ReadXml(lines);
+        return ReadXml(lines, keep);
     }
 }
 

@@ -54,6 +54,8 @@ TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name = "This file")
 // Opens `path` and reads it with the reader of its kind (CSV, XML or TXT). A file that cannot be
 // read raises rt::EFOpenError: "File not found" when it does not exist, the system's reason
 // otherwise. Any other kind raises EPriceFileError without reading.
-TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask);
+// `keep` is how many of the newest prices are kept: the window's fifty, or a whole history for a
+// walk-forward test.
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep = kLoadedPricesMax);
 
 }  // namespace calc

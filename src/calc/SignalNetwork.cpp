@@ -24,10 +24,10 @@ void ApplySignalNetworkSettings(neural::TNeuralNetExtended& net)
     net.SetUseForTeach(100);
 }
 
-void PrepareSignalTeaching(neural::TNeuralNetExtended& net, const std::string& trainingFile)
+namespace {
+
+void SetUpFieldsAndLayers(neural::TNeuralNetExtended& net)
 {
-    net.SourceFileName = trainingFile;
-    net.LoadSourceData();
     net.Fields(4).SetFieldType(1);
     for (int i = 0; i < 5; ++i) {
         net.Fields(i).Alpha = 0.01;
@@ -46,6 +46,21 @@ void PrepareSignalTeaching(neural::TNeuralNetExtended& net, const std::string& t
     }
     net.StopTeach = false;
     net.ContinueTeach = false;
+}
+
+}  // namespace
+
+void PrepareSignalTeaching(neural::TNeuralNetExtended& net, const std::string& trainingFile)
+{
+    net.SourceFileName = trainingFile;
+    net.LoadSourceData();
+    SetUpFieldsAndLayers(net);
+}
+
+void PrepareSignalTeachingFromText(neural::TNeuralNetExtended& net, const std::string& trainingText)
+{
+    net.LoadSourceText(trainingText);
+    SetUpFieldsAndLayers(net);
 }
 
 }  // namespace calc

@@ -16,5 +16,7 @@ void ApplySignalNetworkSettings(neural::TNeuralNetExtended& net);
 // Loads a training file, makes the fifth column the output, normalises every column by the sigmoid
 // of slope 0.01 and builds the 4-4-4-1 layers; teaching starts from new random weights.
 void PrepareSignalTeaching(neural::TNeuralNetExtended& net, const std::string& trainingFile);
+// The same from the training text in memory; no file is written or read.
+void PrepareSignalTeachingFromText(neural::TNeuralNetExtended& net, const std::string& trainingText);
 
 }  // namespace calc

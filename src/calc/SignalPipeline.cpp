@@ -122,8 +122,12 @@ TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalIn
         out.Taught = input.Series;
     }
     const double scale = PriceScale(input);
-    {
-        const TrainingFileScope file(trainingFile, TrainingText(Scaled(out.Taught, scale)));
+    const std::string text = TrainingText(Scaled(out.Taught, scale));
+    if (trainingFile.empty()) {
+        PrepareSignalTeachingFromText(net, text);
+        net.TeachFromFields();
+    } else {
+        const TrainingFileScope file(trainingFile, text);
         PrepareSignalTeaching(net, trainingFile);
         net.TeachFromFields();
     }

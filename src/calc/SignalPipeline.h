@@ -55,8 +55,9 @@ struct TSignalOutput {
 };
 
 // Checks the prices, then writes the training text to `trainingFile` (replacing whatever an earlier run left there),
-// teaches `net` from it and removes it again, also when teaching fails. `net` carries the window's
-// stored settings (ApplySignalNetworkSettings) and its epoch handler.
+// teaches `net` from it and removes it again, also when teaching fails; with no file name the text
+// goes to the network in memory. `net` carries the window's stored settings
+// (ApplySignalNetworkSettings) and its epoch handler.
 TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,
                                 const std::string& trainingFile);
 

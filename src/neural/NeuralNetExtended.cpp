@@ -75,9 +75,11 @@ void TNeuralNetExtended::SetFieldsCount(int count)
     }
 }
 
-void TNeuralNetExtended::LoadSourceData()
+void TNeuralNetExtended::LoadSourceData() { LoadSourceText(rt::ReadFileText(SourceFileName)); }
+
+void TNeuralNetExtended::LoadSourceText(const std::string& text)
 {
-    const std::vector<std::string> lines = rt::SplitLines(rt::ReadFileText(SourceFileName));
+    const std::vector<std::string> lines = rt::SplitLines(text);
     // A header alone has no minimum, no maximum and nothing to teach.
     if (lines.size() < 2) {
         throw rt::Exception(rt::FormatMessage(msg::NoDataRows, SourceFileName));

@@ -55,6 +55,8 @@ public:
     int OutputFieldsCount() const;
     void SetFieldsCount(int count);
     void LoadSourceData();
+    // The same from the data file's text, held in memory.
+    void LoadSourceText(const std::string& text);
     void NormalizeFields();
     void TeachFromFields();
     void ComputeFromRaw(const TVectorFloat& input);

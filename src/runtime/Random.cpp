@@ -41,15 +41,17 @@ struct Generator {
     }
 };
 
+// One generator and one seed source per thread: the window's thread sees the process-wide source
+// it always had, and parallel computations (each step of a walk-forward test) draw independently.
 Generator& TheGenerator()
 {
-    static Generator generator;
+    thread_local Generator generator;
     return generator;
 }
 
 std::function<std::uint64_t()>& SeedSource()
 {
-    static std::function<std::uint64_t()> source;
+    thread_local std::function<std::uint64_t()> source;
     return source;
 }
 

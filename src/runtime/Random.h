@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-// The one process-wide uniform random source. Randomize() reseeds it from the seed source, which
-// is the clock unless a test installs a fixed one.
+// The uniform random source, one per thread (the program's windows all use the main thread's).
+// Randomize() reseeds it from the seed source, which is the clock unless a test or a computation
+// installs a fixed one for its thread.
 namespace rt::Random {
 
 void Randomize();
@@ -15,7 +16,8 @@ double NextDouble();
 // Uniform whole number in [0, range); 0 when range <= 0.
 std::int32_t NextInt(std::int32_t range);
 
-// Replaces the clock as the source of Randomize's seeds; an empty function restores the clock.
+// Replaces the clock as the source of Randomize's seeds on this thread; an empty function restores
+// the clock.
 void SetSeedSource(std::function<std::uint64_t()> source);
 
 }  // namespace rt::Random

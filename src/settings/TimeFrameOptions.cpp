@@ -14,11 +14,17 @@ std::string SettingsFilePath() { return rt::DataPath("SYS"); }
 
 void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals)
 {
+    ReadTimeFrameOptions(SettingsFilePath(), index, stopLoss, takeProfit, decimals);
+}
+
+void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
+                          std::int32_t& takeProfit, std::int32_t& decimals)
+{
     if (index >= 0 && index < kTimeFrameCount) {
         stopLoss = kDefaultStopLoss[static_cast<std::size_t>(index)];
         takeProfit = kDefaultTakeProfit[static_cast<std::size_t>(index)];
     }
-    const rt::TIniFile ini(SettingsFilePath());
+    const rt::TIniFile ini(path);
     const std::string suffix = rt::IntToStr(index);
     stopLoss = ini.ReadInteger(kSection, "StopLoss" + suffix, stopLoss);
     takeProfit = ini.ReadInteger(kSection, "TakeProfit" + suffix, takeProfit);

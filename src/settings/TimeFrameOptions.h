@@ -19,6 +19,9 @@ std::string SettingsFilePath();
 
 // For an index outside 0..6 the caller's stopLoss and takeProfit serve as defaults.
 void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals);
+// The same from the settings file at `path`.
+void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
+                          std::int32_t& takeProfit, std::int32_t& decimals);
 // Stores whatever it is given. Raises EWriteError "Unable to write to <path>".
 void WriteTimeFrameOptions(std::int32_t index, std::int32_t stopLoss, std::int32_t takeProfit, std::int32_t decimals);
 

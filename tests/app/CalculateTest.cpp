@@ -1,6 +1,7 @@
 #include "WindowTest.h"
 #include "calc/SignalMath.h"
 #include "calc/TfrmNeuralNetExtend.h"
+#include "cli/Backtest.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "ui/PaintBox.h"
@@ -121,6 +122,25 @@ TEST_F(Calculate, IndexLevelResultsShowWholeAndReadable)
         const QString text = box->property("text").toString();
         EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(text), box->width() - 4) << text.toStdString();
         EXPECT_GE(box->font().pixelSize(), 8) << text.toStdString();
+    }
+}
+
+TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSamePricesAndSeed)
+{
+    const std::vector<double> prices = {1.3301, 1.3312, 1.3308, 1.3329, 1.3333, 1.3321, 1.3347, 1.3352, 1.3345, 1.3358};
+    Fill(1, prices);
+    Fill(11, prices);
+    w.CalculateButtonClick();
+    const std::uint64_t seed = 777;  // the fixture's
+    const cli::TSignals fromCli = cli::ComputeSignals(w.ShortInputs.values(), {30, 30, 4}, &seed);
+    EXPECT_EQ(fromCli.Short.Predicted, w.ShortSeries[10]);
+    EXPECT_EQ(fromCli.Long.Predicted, w.LongSeries[10]);
+    EXPECT_EQ(fromCli.Short.Decision.Signal, w.ShortSignal);
+    EXPECT_EQ(fromCli.Long.Decision.Signal, w.LongSignal);
+    EXPECT_EQ(fromCli.Short.Decision.Buy, w.ShortBuyPercent);
+    EXPECT_EQ(fromCli.Long.Decision.Sell, w.LongSellPercent);
+    if (w.ShortSignal != calc::kNoTrade) {
+        EXPECT_EQ(rt::FormatPrice(fromCli.Short.Decision.StopLoss, 4), w.StopLossShortStaticText->text().toStdString());
     }
 }
 

@@ -1,0 +1,204 @@
+#include "cli/Backtest.h"
+
+#include "calc/CalcRecord.h"
+#include "calc/SignalNetwork.h"
+#include "runtime/Random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t z = a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Every reseed of this thread's generator takes `seed` while it lives.
+class ThreadSeed {
+public:
+    explicit ThreadSeed(const std::uint64_t* seed)
+    {
+        if (seed != nullptr) {
+            const std::uint64_t value = *seed;
+            rt::Random::SetSeedSource([value] { return value; });
+        }
+    }
+    ~ThreadSeed() { rt::Random::SetSeedSource(nullptr); }
+    ThreadSeed(const ThreadSeed&) = delete;
+    ThreadSeed& operator=(const ThreadSeed&) = delete;
+};
+
+calc::TSignalOutput Run(const calc::TSignalInput& input)
+{
+    neural::TNeuralNetExtended net(nullptr);
+    calc::ApplySignalNetworkSettings(net);
+    return calc::RunSignalPipeline(net, input, std::string());
+}
+
+}  // namespace
+
+std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t); }
+
+TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed)
+{
+    if (prices.size() < calc::kMinSignalPrices) {
+        throw rt::Exception("Not enough prices: a signal needs at least 10 prices.");
+    }
+    const ThreadSeed fixed(seed);
+    const std::int32_t divisor = PipDivisorFor(settings.Decimals);
+    const std::vector<double> ten(prices.end() - 10, prices.end());
+    const std::size_t n = std::min<std::size_t>(prices.size(), 50);
+    const std::vector<double> longSeries(prices.end() - static_cast<std::ptrdiff_t>(n), prices.end());
+    TSignals signals;
+    signals.Short = Run(calc::ShortTermInput(ten, settings.StopLossPips, settings.TakeProfitPips, divisor));
+    signals.Long = Run(calc::LongTermInput(longSeries, {ten[6], ten[7], ten[8], ten[9]}, ten[9],
+                                           settings.StopLossPips, settings.TakeProfitPips, divisor));
+    return signals;
+}
+
+TInterval WilsonInterval(std::size_t wins, std::size_t trials)
+{
+    if (trials == 0) {
+        return {0, 1};
+    }
+    constexpr double z = 1.959963984540054;  // the 97.5 % point of the normal distribution
+    const double n = static_cast<double>(trials);
+    const double p = static_cast<double>(wins) / n;
+    const double denominator = 1 + z * z / n;
+    const double centre = (p + z * z / (2 * n)) / denominator;
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / denominator;
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::int32_t signal, double stopLoss,
+                         double takeProfit, std::size_t horizon, std::int32_t pipDivisor)
+{
+    TTradeResult result;
+    result.Signal = signal;
+    if (signal != calc::kBuy && signal != calc::kSell) {
+        return result;
+    }
+    const double direction = signal == calc::kBuy ? 1 : -1;
+    const double entry = prices[t];
+    const std::size_t last = std::min(prices.size() - 1, t + horizon);
+    for (std::size_t i = t + 1; i <= last; ++i) {
+        const double move = (prices[i] - entry) * direction;
+        if (move >= (takeProfit - entry) * direction) {
+            result.Outcome = TOutcome::Win;
+            result.Pips = (takeProfit - entry) * direction * pipDivisor;
+            return result;
+        }
+        if (move <= (stopLoss - entry) * direction) {
+            result.Outcome = TOutcome::Loss;
+            result.Pips = (stopLoss - entry) * direction * pipDivisor;
+            return result;
+        }
+    }
+    result.Outcome = TOutcome::Open;
+    result.Pips = (prices[last] - entry) * direction * pipDivisor;
+    return result;
+}
+
+std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options)
+{
+    std::vector<std::size_t> bars;
+    for (std::size_t t = 50; t + options.Horizon < prices.size(); t += std::max<std::size_t>(options.Step, 1)) {
+        bars.push_back(t);
+    }
+    const std::int32_t divisor = PipDivisorFor(options.Settings.Decimals);
+    const double stopDistance = static_cast<double>(options.Settings.StopLossPips) / divisor;
+    const double profitDistance = static_cast<double>(options.Settings.TakeProfitPips) / divisor;
+    std::vector<TStepResult> results(bars.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (std::size_t k = next++; k < bars.size(); k = next++) {
+            try {
+                const std::size_t t = bars[k];
+                // Each step draws from its own generator, seeded from the seed and the bar.
+                const std::uint64_t seed = StepSeed(options.Seed, t);
+                const std::vector<double> known(prices.begin(), prices.begin() + static_cast<std::ptrdiff_t>(t) + 1);
+                const TSignals signals = ComputeSignals(known, options.Settings, &seed);
+                TStepResult& step = results[k];
+                step.Bar = t;
+                step.Price = prices[t];
+                step.Short = FollowTrade(prices, t, signals.Short.Decision.Signal, signals.Short.Decision.StopLoss,
+                                         signals.Short.Decision.TakeProfit, options.Horizon, divisor);
+                step.Long = FollowTrade(prices, t, signals.Long.Decision.Signal, signals.Long.Decision.StopLoss,
+                                        signals.Long.Decision.TakeProfit, options.Horizon, divisor);
+                // The baselines trade the short term's distances on the same bar.
+                const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
+                const double sign = coin == calc::kBuy ? 1 : -1;
+                step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
+                                            prices[t] + sign * profitDistance, options.Horizon, divisor);
+                step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance, prices[t] + profitDistance,
+                                             options.Horizon, divisor);
+                const std::size_t finished = ++done;
+                if (options.OnProgress) {
+                    options.OnProgress(finished, bars.size());
+                }
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                next = bars.size();
+            }
+        }
+    };
+    const unsigned jobs = std::max(1u, options.Jobs);
+    std::vector<std::thread> threads;
+    for (unsigned j = 1; j < jobs; ++j) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return results;
+}
+
+TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which)
+{
+    TSummary summary;
+    double pips = 0;
+    for (const TStepResult& step : steps) {
+        const TTradeResult& trade = step.*which;
+        switch (trade.Signal) {
+        case calc::kBuy:
+            ++summary.Buy;
+            break;
+        case calc::kSell:
+            ++summary.Sell;
+            break;
+        default:
+            ++summary.NoTrade;
+            continue;
+        }
+        pips += trade.Pips;
+        summary.Wins += trade.Outcome == TOutcome::Win ? 1 : 0;
+        summary.Losses += trade.Outcome == TOutcome::Loss ? 1 : 0;
+        summary.Open += trade.Outcome == TOutcome::Open ? 1 : 0;
+    }
+    const std::size_t trades = summary.Buy + summary.Sell;
+    summary.MeanPips = trades > 0 ? pips / static_cast<double>(trades) : 0;
+    summary.WinRate = WilsonInterval(summary.Wins, summary.Wins + summary.Losses);
+    return summary;
+}
+
+}  // namespace cli

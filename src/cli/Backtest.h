@@ -1,0 +1,80 @@
+#pragma once
+
+#include "calc/SignalPipeline.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The signals of a price history as Calculate computes them, and a walk-forward test of them.
+namespace cli {
+
+struct TSignalSettings {
+    std::int32_t StopLossPips = 30;
+    std::int32_t TakeProfitPips = 30;
+    std::int32_t Decimals = 4;
+};
+
+struct TSignals {
+    calc::TSignalOutput Short;  // the ten newest prices
+    calc::TSignalOutput Long;   // up to the fifty newest
+};
+
+// Both signals from the newest prices of `prices` (at least ten), taught in memory. With
+// `seed`, every draw of the computation comes from it, so the result repeats.
+TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings,
+                        const std::uint64_t* seed = nullptr);
+
+// The 95 % Wilson score interval of `wins` successes among `trials`.
+struct TInterval {
+    double Low = 0;
+    double High = 0;
+};
+TInterval WilsonInterval(std::size_t wins, std::size_t trials);
+
+// What one signal did over the following bars.
+enum class TOutcome { NoTrade, Win, Loss, Open };
+
+struct TTradeResult {
+    std::int32_t Signal = calc::kNoTrade;
+    TOutcome Outcome = TOutcome::NoTrade;
+    double Pips = 0;  // the trade's result; an open trade counts its move to the horizon
+};
+
+// A BUY (SELL mirrored) wins when the take-profit price is reached by a close before the stop
+// loss, loses in the reverse case, and is open when neither is reached within `horizon` bars.
+TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::int32_t signal, double stopLoss,
+                         double takeProfit, std::size_t horizon, std::int32_t pipDivisor);
+
+struct TStepResult {
+    std::size_t Bar = 0;
+    double Price = 0;
+    TTradeResult Short, Long, CoinFlip, AlwaysBuy;
+};
+
+// The seed of the step at bar `t`: every step draws from its own generator.
+std::uint64_t StepSeed(std::uint64_t seed, std::size_t t);
+
+struct TBacktestOptions {
+    TSignalSettings Settings;
+    std::size_t Step = 1;
+    std::size_t Horizon = 24;
+    unsigned Jobs = 1;
+    std::uint64_t Seed = 1;
+    // Told the number of steps done so far, from any thread.
+    std::function<void(std::size_t done, std::size_t total)> OnProgress;
+};
+
+// Every `Step` bars from the first with fifty prices before it, to the last that has `Horizon`
+// bars after it. The result does not depend on `Jobs`.
+std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options);
+
+struct TSummary {
+    std::size_t Buy = 0, Sell = 0, NoTrade = 0, Wins = 0, Losses = 0, Open = 0;
+    double MeanPips = 0;  // per trade (wins, losses and open trades)
+    TInterval WinRate;    // of the decided trades
+};
+TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which);
+
+}  // namespace cli
