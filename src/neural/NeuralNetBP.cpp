@@ -539,6 +539,120 @@ void TNeuralNetBP::ShufflePatterns()
     }
 }
 
+void TNeuralNetBP::LoadFlat()
+{
+    FlatNet& f = flat_;
+    const std::size_t layers = Layers_.size();
+    f.Size.assign(layers, 0);
+    f.Weight.assign(layers + 1, 0);
+    f.Unit.assign(layers + 1, 0);
+    for (std::size_t a = 0; a < layers; ++a) {
+        f.Size[a] = Layers_[a]->Neurons.size();
+        f.Unit[a + 1] = f.Unit[a] + f.Size[a];
+        f.Weight[a + 1] = f.Weight[a] + (a == 0 ? 0 : f.Size[a] * (f.Size[a - 1] + 1));
+    }
+    f.Weights.resize(f.Weight[layers]);
+    f.LastChanges.resize(f.Weight[layers]);
+    f.Outputs.resize(f.Unit[layers]);
+    f.Deltas.resize(f.Unit[layers]);
+    for (std::size_t a = 0; a < layers; ++a) {
+        const std::size_t inputs = a == 0 ? 0 : f.Size[a - 1] + 1;
+        for (std::size_t j = 0; j < f.Size[a]; ++j) {
+            const auto& neuron = static_cast<const TNeuronBP&>(*Layers_[a]->Neurons[j]);
+            f.Outputs[f.Unit[a] + j] = neuron.Output;
+            f.Deltas[f.Unit[a] + j] = neuron.Delta;
+            if (a > 0) {
+                std::copy_n(neuron.Weights.begin(), inputs, f.Weights.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
+                std::copy_n(neuron.LastWeightChanges.begin(), inputs,
+                            f.LastChanges.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
+            }
+        }
+    }
+}
+
+void TNeuralNetBP::StoreFlat()
+{
+    const FlatNet& f = flat_;
+    for (std::size_t a = 0; a < Layers_.size(); ++a) {
+        const std::size_t inputs = a == 0 ? 0 : f.Size[a - 1] + 1;
+        for (std::size_t j = 0; j < f.Size[a]; ++j) {
+            auto& neuron = static_cast<TNeuronBP&>(*Layers_[a]->Neurons[j]);
+            neuron.Output = f.Outputs[f.Unit[a] + j];
+            neuron.Delta = f.Deltas[f.Unit[a] + j];
+            if (a > 0) {
+                const auto from = static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs);
+                std::copy_n(f.Weights.begin() + from, inputs, neuron.Weights.begin());
+                std::copy_n(f.LastChanges.begin() + from, inputs, neuron.LastWeightChanges.begin());
+            }
+        }
+    }
+}
+
+// One pattern of an epoch on the flat copy: the same operations, in the same order, as
+// SetInputsFromPattern, Propagate, PatternError, ComputeDeltas and AdjustWeights. Returns the
+// pattern's error.
+double TNeuralNetBP::TeachPatternFlat(int pattern)
+{
+    FlatNet& f = flat_;
+    const std::size_t layers = f.Size.size();
+    double* const out = f.Outputs.data();
+    double* const delta = f.Deltas.data();
+    double* const weights = f.Weights.data();
+    double* const lastChanges = f.LastChanges.data();
+    const TVectorFloat& inputs = InputPatterns_[static_cast<std::size_t>(pattern)];
+    std::copy_n(inputs.begin(), f.Size[0], out);
+    for (std::size_t a = 1; a < layers; ++a) {
+        const std::size_t n = f.Size[a - 1];
+        const double* in = out + f.Unit[a - 1];
+        const double* w = weights + f.Weight[a];
+        double* o = out + f.Unit[a];
+        for (std::size_t j = 0; j < f.Size[a]; ++j, w += n + 1) {
+            o[j] = Transfer(n == 4 ? WeightedSum<4>(w, in, n) : WeightedSum<0>(w, in, n));
+        }
+    }
+    const TVectorFloat& desired = OutputPatterns_[static_cast<std::size_t>(pattern)];
+    const std::size_t last = layers - 1;
+    double error = 0;
+    for (std::size_t i = 0; i < f.Size[last]; ++i) {
+        const double e = out[f.Unit[last] + i] - desired[i];
+        error += e * e;
+    }
+    for (std::size_t i = 0; i < f.Size[last]; ++i) {
+        const double y = out[f.Unit[last] + i];
+        delta[f.Unit[last] + i] = (y - desired[i]) * Derivative(y);
+    }
+    for (std::size_t a = last; a-- > 1;) {
+        const std::size_t next = f.Size[a + 1];
+        const std::size_t stride = f.Size[a] + 1;
+        const double* w = weights + f.Weight[a + 1];
+        const double* nextDelta = delta + f.Unit[a + 1];
+        for (std::size_t i = 0; i < f.Size[a]; ++i) {
+            double s = 0;
+            for (std::size_t k = 0; k < next; ++k) {
+                s = w[k * stride + i] * nextDelta[k] + s;
+            }
+            delta[f.Unit[a] + i] = Derivative(out[f.Unit[a] + i]) * s;
+        }
+    }
+    const double rate = TeachRate_;
+    const double momentum = Momentum_;
+    for (std::size_t a = 1; a < layers; ++a) {
+        const std::size_t n = f.Size[a - 1];
+        const double* __restrict in = out + f.Unit[a - 1];
+        double* w = weights + f.Weight[a];
+        double* changes = lastChanges + f.Weight[a];
+        for (std::size_t j = 0; j < f.Size[a]; ++j, w += n + 1, changes += n + 1) {
+            const double step = -rate * delta[f.Unit[a] + j];
+            if (n == 4) {
+                UpdateWeights<4>(w, changes, in, n, step, momentum);
+            } else {
+                UpdateWeights<0>(w, changes, in, n, step, momentum);
+            }
+        }
+    }
+    return 0.5 * error;
+}
+
 void TNeuralNetBP::Teach()
 {
     DoOnBeforeTeach();
@@ -557,6 +671,20 @@ void TNeuralNetBP::Teach()
         ~CheckedUntilReturn() { flag = false; }
     } checked{shapeChecked_};
     unsigned checkedShape = ShapeVersion_;
+    // The epochs run on the flat copy. The objects get its state back whenever something outside
+    // the loop may look (the test patterns, an epoch handler) and when Teach ends in any way.
+    bool flatNewer = false;
+    struct StoreOnReturn {
+        TNeuralNetBP& net;
+        bool& flatNewer;
+        ~StoreOnReturn()
+        {
+            if (flatNewer) {
+                net.StoreFlat();
+            }
+        }
+    } store{*this, flatNewer};
+    bool loadFlat = true;
     while (CurrentEpoch <= EpochCount_) {
         if (ShapeVersion_ != checkedShape) {
             // An epoch handler rebuilt the layers or changed the patterns.
@@ -564,6 +692,11 @@ void TNeuralNetBP::Teach()
             PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
             Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
             checkedShape = ShapeVersion_;
+            loadFlat = true;
+        }
+        if (loadFlat) {
+            LoadFlat();
+            loadFlat = false;
         }
         shapeChecked_ = true;
         double sum = 0;
@@ -572,10 +705,8 @@ void TNeuralNetBP::Teach()
         ShufflePatterns();
         for (int k = 0; k < PatternCount_; ++k) {
             const int p = PatternOrder[static_cast<std::size_t>(k)];
-            SetInputsFromPattern(p);
-            SetDesiredFromPattern(p);
-            Propagate();
-            const double e = PatternError();
+            flatNewer = true;
+            const double e = TeachPatternFlat(p);
             if (e < IdentError) {
                 ++TeachIdentified;
             }
@@ -583,20 +714,32 @@ void TNeuralNetBP::Teach()
             if (k == 0 || e > CurrentMaxTeachError) {
                 CurrentMaxTeachError = e;
             }
-            ComputeDeltas();
-            AdjustWeights();
+        }
+        if (PatternCount_ > 0) {
+            SetDesiredFromPattern(PatternOrder[static_cast<std::size_t>(PatternCount_ - 1)]);
         }
         CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
+        const bool observed = TestCount_ > 0 || static_cast<bool>(OnEpochPassed);
+        if (observed) {
+            StoreFlat();
+            flatNewer = false;
+        }
         if (TestCount_ > 0) {
             Test();
         }
         shapeChecked_ = false;
         DoOnEpochPassed();
+        // Whatever looked may also have changed the weights.
+        loadFlat = observed;
         if (StopTeach) {
             TeachStopped = true;
             return;
         }
         ++CurrentEpoch;
+    }
+    if (flatNewer) {
+        StoreFlat();
+        flatNewer = false;
     }
     DoOnAfterTeach();
 }

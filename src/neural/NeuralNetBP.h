@@ -127,6 +127,20 @@ private:
     void CheckDesiredWidth() const;
     void CheckTestPatterns() const;
     void CheckTeachable() const;
+    // The teaching loop's own copy of the network: every layer's weights, last changes, outputs
+    // and deltas side by side, so a pattern walks flat arrays instead of neuron objects. It is
+    // written back before anything else can look (the test patterns, the epoch handler) and read
+    // again afterwards, so the objects stay the network's state.
+    struct FlatNet {
+        std::vector<std::size_t> Size;       // neurons per layer
+        std::vector<std::size_t> Weight;     // first weight of each layer (layer 0 has none)
+        std::vector<std::size_t> Unit;       // first output and delta of each layer
+        TVectorFloat Weights, LastChanges, Outputs, Deltas;
+    };
+    void LoadFlat();
+    void StoreFlat();
+    double TeachPatternFlat(int pattern);
+    FlatNet flat_;
     rt::TStringList NeuronsInLayer_;
     TVectorFloat layerInputs_;  // reused by Propagate so that teaching allocates nothing
     // Set by Teach while nothing but its own passes has run since it checked the network: they
