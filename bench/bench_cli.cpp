@@ -36,8 +36,14 @@ void BM_BacktestSteps(benchmark::State& state)
     options.Jobs = static_cast<unsigned>(state.range(1));
     options.Horizon = 24;
     options.Step = (kBars.size() - 50 - options.Horizon) / steps;
+    // Exactly `steps` bars have fifty before them and the horizon after them.
+    const std::vector<double> bars(kBars.begin(),
+                                   kBars.begin() + static_cast<std::ptrdiff_t>(50 + (steps - 1) * options.Step + options.Horizon + 1));
     for (auto _ : state) {
-        const auto results = cli::WalkForward(kBars, options);
+        const auto results = cli::WalkForward(bars, options);
+        if (results.size() != steps) {
+            state.SkipWithError("wrong number of steps");
+        }
         benchmark::DoNotOptimize(results.data());
     }
 }
