@@ -116,6 +116,8 @@ void TfrmNeuralNetExtend::ApplyNetworkSettings(neural::TNeuralNetExtended& net)
 {
     calc::ApplySignalNetworkSettings(net);
     net.OnEpochPassed = [this](neural::TNeuralNetBP& sender) { NeuralNetExtendedEpochPassed(sender); };
+    // The progress display looks at the epoch count only, never at the neurons.
+    net.EpochHandlerSeesNeurons = false;
     net.OnAfterTeach = [this](neural::TNeuralNetBP& sender) { NeuralNetExtendedAfterTeach(sender); };
 }
 

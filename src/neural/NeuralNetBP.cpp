@@ -719,7 +719,7 @@ void TNeuralNetBP::Teach()
             SetDesiredFromPattern(PatternOrder[static_cast<std::size_t>(PatternCount_ - 1)]);
         }
         CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
-        const bool observed = TestCount_ > 0 || static_cast<bool>(OnEpochPassed);
+        const bool observed = TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons);
         if (observed) {
             StoreFlat();
             flatNewer = false;

@@ -35,6 +35,9 @@ public:
     TNotifyEvent OnBeforeInit;
     TNotifyEvent OnBeforeTeach;
     TNotifyEvent OnEpochPassed;
+    // Whether OnEpochPassed may read or change the neurons while teaching runs. When it does
+    // neither (a progress display), teaching keeps its working copy between epochs.
+    bool EpochHandlerSeesNeurons = true;
 
     // --- state ---
     TVectorFloat Desired;
