@@ -36,14 +36,6 @@ EPriceFileError NotAPriceFile(std::string_view name)
     return EPriceFileError(rt::FormatMessage("%s is not a price file.", std::string(name)));
 }
 
-rt::EFOpenError OpenError(int error)
-{
-    if (error == ENOENT || error == ENOTDIR) {
-        return rt::EFOpenError("File not found");
-    }
-    return rt::EFOpenError(std::generic_category().message(error));
-}
-
 // Where the bytes come from: returns how many it put into `buffer`, 0 at the end.
 class TByteSource {
 public:
@@ -58,7 +50,7 @@ public:
     {
         in_.read(buffer, static_cast<std::streamsize>(size));
         if (in_.bad()) {
-            throw OpenError(EIO);
+            throw rt::EFOpenError::ForError(EIO);
         }
         return static_cast<std::size_t>(in_.gcount());
     }
@@ -74,17 +66,17 @@ public:
         // Non-blocking so that a named pipe given a price file's name cannot hang the open.
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0) {
-            throw OpenError(errno);
+            throw rt::EFOpenError::ForError(errno);
         }
         struct stat info {};
         if (::fstat(fd_, &info) != 0) {
             const int error = errno;
             ::close(fd_);
-            throw OpenError(error);
+            throw rt::EFOpenError::ForError(error);
         }
         if (S_ISDIR(info.st_mode)) {
             ::close(fd_);
-            throw OpenError(EISDIR);
+            throw rt::EFOpenError::ForError(EISDIR);
         }
         if (!S_ISREG(info.st_mode)) {
             ::close(fd_);
@@ -104,7 +96,7 @@ public:
                 return static_cast<std::size_t>(n);
             }
             if (errno != EINTR) {
-                throw OpenError(errno);
+                throw rt::EFOpenError::ForError(errno);
             }
         }
     }
@@ -410,6 +402,12 @@ TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep)
 }
 
 }  // namespace
+
+std::string TooFewPricesMessage(std::size_t count)
+{
+    return "The file holds only " + std::to_string(count) + (count == 1 ? " price" : " prices") +
+           "; at least 10 are needed.";
+}
 
 TPriceFileKind PriceFileKindOf(const std::string& path)
 {

@@ -51,6 +51,9 @@ TLoadedPrices LoadCsvFile(std::istream& in, const TColumnPrompt& ask, std::strin
 TLoadedPrices LoadTxtFile(std::istream& in, const TColumnPrompt& ask, std::string_view name = "This file");
 TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name = "This file");
 
+// What the window and the command line say of a file with fewer than ten prices.
+std::string TooFewPricesMessage(std::size_t count);
+
 // Opens `path` and reads it with the reader of its kind (CSV, XML or TXT). A file that cannot be
 // read raises rt::EFOpenError: "File not found" when it does not exist, the system's reason
 // otherwise. Any other kind raises EPriceFileError without reading.

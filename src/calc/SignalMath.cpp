@@ -52,15 +52,6 @@ double FreshShift()
     return rt::Random::NextDouble();
 }
 
-void ShortTermPercentages(const std::vector<double>& series, float& buy, float& sell)
-{
-    WeightedPercentages(series, ShortTermWeights, FreshShift(), buy, sell);
-}
-
-void LongTermPercentages(const std::vector<double>& series, float& buy, float& sell)
-{
-    WeightedPercentages(series, LongTermWeights, FreshShift(), buy, sell);
-}
 
 TDecision Decide(float buy, float sell, double factor, double price, double margin, std::int32_t stopLoss,
                  std::int32_t takeProfit, std::int32_t pipDivisor)

@@ -24,9 +24,6 @@ void WeightedPercentages(const std::vector<double>& series, const std::array<int
                          float& sell);
 // The shift r: the process-wide generator is reseeded from the clock, then drawn once.
 double FreshShift();
-// As above, with r from FreshShift.
-void ShortTermPercentages(const std::vector<double>& series, float& buy, float& sell);
-void LongTermPercentages(const std::vector<double>& series, float& buy, float& sell);
 
 struct TDecision {
     std::int32_t Signal = kNoTrade;

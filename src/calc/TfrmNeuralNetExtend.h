@@ -59,8 +59,6 @@ public:
     rt::TComponent Components{nullptr};
     neural::TNeuralNetExtended* NeuralNetExtended;
     neural::TNeuralNetExtended* NeuralNetExtended1;
-    // The training text being composed.
-    std::string DataMemo;
     // The current short-term and long-term chart badges.
     QPixmap Image7;
     QPixmap Image8;

@@ -19,11 +19,6 @@ namespace {
 const char* const kOpenFilter = "CSV (Metatrader)|*.CSV|XML (TradeStation)|*.XML|TXT (DealBook360, VT Trader)|*.TXT|"
                                 "SAV (Corvatek)|*.SAV|All Supported Files|*.CSV;*.XML;*.TXT;*.SAV";
 
-QString TooFewPrices(std::size_t count)
-{
-    return QString("The file holds only %1 price%2; at least 10 are needed.").arg(count).arg(count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 void TfrmNeuralNetExtend::ShowInputMode(bool fromFile)
@@ -100,7 +95,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
     });
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
-        ui::Dialogs().MessageBox(this, "Information", TooFewPrices(loaded.Count), ui::MsgIcon::Information,
+        ui::Dialogs().MessageBox(this, "Information", QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)), ui::MsgIcon::Information,
                                  ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }

@@ -213,8 +213,7 @@ int RunSignal(const Options& options)
     for (const std::string& file : options.Files) {
         const std::vector<double> prices = ReadPrices(file, options);
         if (prices.size() < calc::kMinSignalPrices) {
-            throw rt::Exception(file + ": the file holds only " + std::to_string(prices.size()) +
-                                " prices; at least 10 are needed.");
+            throw rt::Exception(file + ": " + calc::TooFewPricesMessage(prices.size()));
         }
         const std::uint64_t* seed = options.Seed ? &*options.Seed : nullptr;
         const cli::TSignals signals = cli::ComputeSignals(prices, settings, seed);

@@ -1,5 +1,8 @@
 #include "runtime/Exceptions.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace rt {
 
 namespace {
@@ -32,6 +35,14 @@ ERangeError ERangeError::ForListIndex(long long index)
 EFOpenError EFOpenError::ForFile(const std::string& path)
 {
     return EFOpenError(FormatMessage("Cannot open file \"%s\". File not found", path));
+}
+
+EFOpenError EFOpenError::ForError(int error)
+{
+    if (error == ENOENT || error == ENOTDIR) {
+        return EFOpenError("File not found");
+    }
+    return EFOpenError(std::generic_category().message(error));
 }
 
 EWriteError EWriteError::ForFile(const std::string& path)

@@ -40,6 +40,9 @@ public:
 class EFOpenError : public Exception {
 public:
     static EFOpenError ForFile(const std::string& path);
+    // For a system error number: "File not found" for a name that leads nowhere, else the
+    // system's reason ("Is a directory", "Permission denied").
+    static EFOpenError ForError(int error);
     using Exception::Exception;
 };
 

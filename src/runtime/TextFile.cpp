@@ -54,11 +54,8 @@ void CheckFileReadable(const std::string& path)
         }
         ::close(fd);
     }
-    if (error == ENOENT || error == ENOTDIR) {
-        throw EFOpenError("File not found");
-    }
     if (error != 0) {
-        throw EFOpenError(std::generic_category().message(error));
+        throw EFOpenError::ForError(error);
     }
 }
 

@@ -52,7 +52,7 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"signal --time-frame 2h " + three, 2, "unknown time frame '2h'"},
         {"signal --stop-loss x " + three, 2, "--stop-loss needs a whole number, not 'x'"},
         {"signal " + folder.File("missing.csv"), 1, "File not found"},
-        {"signal " + three, 1, "the file holds only 3 prices; at least 10 are needed."},
+        {"signal " + three, 1, "The file holds only 3 prices; at least 10 are needed."},
         {"signal " + folder.File("short.csv"), 2, "give --column N"},
         {"backtest " + three + " " + three, 2, "backtest takes one price file"},
     };
