@@ -13,6 +13,9 @@ packages=(
 if [ "${CORVATEK_BENCH:-0}" = 1 ]; then
     packages+=(libfann-dev)
 fi
+if [ "${CORVATEK_FUZZ:-0}" = 1 ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${CORVATEK_PACKAGE:-0}" = 1 ]; then
     packages+=(dpkg-dev file)
 fi

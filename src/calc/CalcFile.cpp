@@ -95,7 +95,15 @@ void SaveCalcFile(const std::string& path, const TCalcFileRecord& record)
 TCalcFileRecord LoadCalcFile(const std::string& path)
 {
     rt::CheckFileReadable(path);
-    const rt::TIniSection main = rt::TIniFile(path).ReadSection(std::string(kSection));
+    // What opens but is not a regular file (a pipe, a device) is not waited on: it reads as empty.
+    std::string text;
+    rt::TryReadFileText(path, text);
+    return ParseCalcFile(text);
+}
+
+TCalcFileRecord ParseCalcFile(std::string_view text)
+{
+    const rt::TIniSection main = rt::TIniFile::ParseSection(text, std::string(kSection));
     const TCalcFileRecord defaults;
     TCalcFileRecord record;
     for (std::size_t i = 0; i < record.ShortPrices.size(); ++i) {

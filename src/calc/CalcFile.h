@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The calculation file (".SAV"): a window's prices, series, parameters and shown results in an
@@ -64,6 +65,8 @@ void SaveCalcFile(const std::string& path, const TCalcFileRecord& record);
 // cannot be read the system's reason; missing keys and malformed values read as the record's
 // defaults, and content that is not an INI file at all reads as a default record.
 TCalcFileRecord LoadCalcFile(const std::string& path);
+// The same from a file's text already in memory.
+TCalcFileRecord ParseCalcFile(std::string_view text);
 
 // The window's hidden price list after a load: the long-term prices without the predicted one
 // (all values but the last), oldest first, in the real encoding.

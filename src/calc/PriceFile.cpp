@@ -105,12 +105,13 @@ private:
     int fd_ = -1;
 };
 
-// Lines ended by CR LF, LF or a lone CR, read through one chunk-sized buffer; a last line without
-// an ending counts. A NUL byte, or a line that does not fit the buffer, means the file is not text.
+// Lines ended by CR LF, LF or a lone CR, read through one buffer that grows up to a chunk while the
+// file goes on, so a small file costs little; a last line without an ending counts. A NUL byte, or
+// a line that does not fit a chunk, means the file is not text.
 class TLineReader {
 public:
     TLineReader(TByteSource& source, std::string_view name)
-        : source_(source), name_(name), buffer_(std::make_unique<char[]>(kPriceFileChunk))
+        : source_(source), name_(name), buffer_(std::make_unique_for_overwrite<char[]>(capacity_))
     {
     }
 
@@ -164,13 +165,21 @@ private:
     void Refill()
     {
         const std::size_t kept = end_ - pos_;
-        if (kept == kPriceFileChunk) {
+        if (kept == capacity_ && capacity_ == kPriceFileChunk) {
             throw NotAPriceFile(name_);
         }
-        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        if (capacity_ < kPriceFileChunk && (kept == capacity_ || filled_)) {
+            auto larger = std::make_unique_for_overwrite<char[]>(std::min(capacity_ * 4, kPriceFileChunk));
+            std::memcpy(larger.get(), buffer_.get() + pos_, kept);
+            buffer_ = std::move(larger);
+            capacity_ = std::min(capacity_ * 4, kPriceFileChunk);
+        } else {
+            std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        }
         pos_ = 0;
         end_ = kept;
-        const std::size_t got = source_.Read(buffer_.get() + end_, kPriceFileChunk - end_);
+        const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
+        filled_ = got == capacity_ - end_;
         if (got == 0) {
             eof_ = true;
         } else if (std::memchr(buffer_.get() + end_, '\0', got) != nullptr) {
@@ -189,7 +198,9 @@ private:
 
     TByteSource& source_;
     std::string_view name_;
+    std::size_t capacity_ = std::size_t{16} << 10;
     std::unique_ptr<char[]> buffer_;
+    bool filled_ = false;  // the last read filled the buffer: the file is longer than it
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::size_t nextLf_ = kUnknown;

@@ -1,6 +1,7 @@
 #include "calc/SignalLog.h"
 
 #include "runtime/Convert.h"
+#include "runtime/TextFile.h"
 
 #include <cstdio>
 
@@ -47,6 +48,11 @@ std::string SignalLogFileName(const std::tm& local)
     std::snprintf(name, sizeof name, "SignalData_%02d_%02d_%04d(%02d_%02d_%02d).txt", local.tm_mday, local.tm_mon + 1,
                   local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
     return name;
+}
+
+void SaveSignalLog(const std::string& path, const TLogSection& shortTerm, const TLogSection& longTerm)
+{
+    rt::WriteFileAtomic(path, SignalLogText(shortTerm, longTerm));
 }
 
 }  // namespace calc

@@ -20,6 +20,9 @@ struct TLogSection {
 
 // Lines ended by CR LF.
 std::string SignalLogText(const TLogSection& shortTerm, const TLogSection& longTerm);
+// Writes SignalLogText to `path` atomically; raises rt::EWriteError "Unable to write to <path>".
+void SaveSignalLog(const std::string& path, const TLogSection& shortTerm, const TLogSection& longTerm);
+
 // "SignalData_dd_mm_yyyy(hh_mm_ss).txt" for a local time.
 std::string SignalLogFileName(const std::tm& local);
 

@@ -4,7 +4,6 @@
 #include "calc/SignalLog.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
-#include "runtime/TextFile.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 
@@ -128,9 +127,9 @@ void TfrmNeuralNetExtend::WriteSignalLog(const std::string& fileName)
         return calc::TLogSection{!noData, signal, stopLoss->text().toStdString(), takeProfit->text().toStdString(),
                                  predicted->text().toStdString(), buy, sell};
     };
-    rt::WriteFileAtomic(fileName,
-                        calc::SignalLogText(section(ShortTermNoData, ShortSignal, StopLossShortStaticText, TakeProfitShortStaticText,
-                                                    PredictedPriceShortStaticText, ShortBuyPercent, ShortSellPercent),
-                                            section(LongTermNoData, LongSignal, StopLossLongStaticText, TakeProfitLongStaticText,
-                                                    PredictedPriceLongStaticText, LongBuyPercent, LongSellPercent)));
+    calc::SaveSignalLog(fileName,
+                        section(ShortTermNoData, ShortSignal, StopLossShortStaticText, TakeProfitShortStaticText,
+                                PredictedPriceShortStaticText, ShortBuyPercent, ShortSellPercent),
+                        section(LongTermNoData, LongSignal, StopLossLongStaticText, TakeProfitLongStaticText,
+                                PredictedPriceLongStaticText, LongBuyPercent, LongSellPercent));
 }

@@ -77,17 +77,22 @@ bool TIniSection::Boolean(const std::string& key, bool defaultValue) const
 
 TIniSection TIniFile::ReadSection(const std::string& section) const
 {
-    TIniSection result;
     std::string text;
     if (!TryReadFileText(path_, text)) {
-        return result;
+        return TIniSection();
     }
+    return ParseSection(text, section);
+}
+
+TIniSection TIniFile::ParseSection(std::string_view text, const std::string& section)
+{
+    TIniSection result;
     // An editor's byte-order mark is not part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) {
-        text.erase(0, 3);
+        text.remove_prefix(3);
     }
     bool inSection = false;
-    for (const auto& line : SplitLines(text)) {
+    for (const auto& line : SplitLines(std::string(text))) {
         if (const auto name = SectionName(line)) {
             inSection = SameText(*name, section);
         } else if (inSection) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // Every key of `section` (of every section of that name) in one read of the file; a file that
     // cannot be read gives an empty section.
     TIniSection ReadSection(const std::string& section) const;
+    // The same from a file's text already in memory.
+    static TIniSection ParseSection(std::string_view text, const std::string& section);
     // A missing file, section or key gives `defaultValue`.
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // As ReadString; a value that is not a whole number also gives the default.

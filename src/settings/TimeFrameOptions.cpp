@@ -20,15 +20,20 @@ void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32
 void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
                           std::int32_t& takeProfit, std::int32_t& decimals)
 {
+    ReadTimeFrameOptions(rt::TIniFile(path).ReadSection(kSection), index, stopLoss, takeProfit, decimals);
+}
+
+void ReadTimeFrameOptions(const rt::TIniSection& main, std::int32_t index, std::int32_t& stopLoss,
+                          std::int32_t& takeProfit, std::int32_t& decimals)
+{
     if (index >= 0 && index < kTimeFrameCount) {
         stopLoss = kDefaultStopLoss[static_cast<std::size_t>(index)];
         takeProfit = kDefaultTakeProfit[static_cast<std::size_t>(index)];
     }
-    const rt::TIniFile ini(path);
     const std::string suffix = rt::IntToStr(index);
-    stopLoss = ini.ReadInteger(kSection, "StopLoss" + suffix, stopLoss);
-    takeProfit = ini.ReadInteger(kSection, "TakeProfit" + suffix, takeProfit);
-    decimals = ini.ReadInteger(kSection, "Decimals", kDefaultDecimals);
+    stopLoss = main.Integer("StopLoss" + suffix, stopLoss);
+    takeProfit = main.Integer("TakeProfit" + suffix, takeProfit);
+    decimals = main.Integer("Decimals", kDefaultDecimals);
     // A hand-edited or foreign value would make every pip distance wrong by powers of ten.
     if (decimals < 1 || decimals > 5) {
         decimals = kDefaultDecimals;

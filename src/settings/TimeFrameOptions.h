@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace rt {
+class TIniSection;
+}
+
 // Per-time-frame stop-loss and take-profit pips and the shared price decimals, kept in the
 // settings file "SYS" next to the executable. Usable at any time; no dialog is needed.
 namespace settings {
@@ -21,6 +25,9 @@ std::string SettingsFilePath();
 void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals);
 // The same from the settings file at `path`.
 void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
+                          std::int32_t& takeProfit, std::int32_t& decimals);
+// The same from the section "Main" of a settings file already read.
+void ReadTimeFrameOptions(const rt::TIniSection& main, std::int32_t index, std::int32_t& stopLoss,
                           std::int32_t& takeProfit, std::int32_t& decimals);
 // Stores whatever it is given. Raises EWriteError "Unable to write to <path>".
 void WriteTimeFrameOptions(std::int32_t index, std::int32_t stopLoss, std::int32_t takeProfit, std::int32_t decimals);

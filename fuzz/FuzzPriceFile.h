@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FuzzSupport.h"
+#include "calc/PriceFile.h"
+
+#include <sstream>
+
+namespace fuzz {
+
+// Runs one price reader on an input and checks what a successful read promises.
+template <typename Reader>
+void FuzzPriceReader(const std::uint8_t* data, std::size_t size, Reader read)
+{
+    const TAnsweredFile file = SplitAnswer(TextOf(data, size));
+    const calc::TColumnPrompt ask = [&file](const std::string&) -> std::optional<std::string> {
+        if (file.Cancelled) {
+            return std::nullopt;
+        }
+        return file.Answer;
+    };
+    std::istringstream in(file.Body);
+    try {
+        const calc::TLoadedPrices loaded = read(in, ask);
+        Require(loaded.Texts.size() == loaded.Prices.size(), "one price for every kept text");
+        Require(loaded.Texts.size() <= calc::kLoadedPricesMax, "no more than fifty prices kept");
+        Require(loaded.Count >= loaded.Texts.size(), "the count covers the kept prices");
+        for (double price : loaded.Prices) {
+            RequireFinite(price, "prices are finite");
+        }
+    } catch (const rt::Exception&) {
+        // A clear error in the program's own words is a correct answer to a bad file.
+    }
+}
+
+}  // namespace fuzz

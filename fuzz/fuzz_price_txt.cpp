@@ -1,0 +1,9 @@
+#include "FuzzPriceFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::FuzzPriceReader(data, size, [](std::istream& in, const calc::TColumnPrompt& ask) {
+        return calc::LoadTxtFile(in, ask);
+    });
+    return 0;
+}
