@@ -97,7 +97,18 @@ void CheckSignalPrices(const TSignalInput& input)
         if (!(price > 0)) {
             throw EPriceError("Prices must be greater than 0: " + rt::FloatToStrGeneral(price) + " is not.");
         }
+        if (!(price < kMaxSignalPrice)) {
+            throw EPriceError("Prices must be below " + rt::FloatToStrGeneral(kMaxSignalPrice) + ": " +
+                              rt::FloatToStrGeneral(price) + " is not.");
+        }
     };
+    // A negative distance would put the stop loss on the winning side of the price.
+    if (input.StopLossPips < 0) {
+        throw EPriceError("Stop loss must be 0 pips or more: " + rt::IntToStr(input.StopLossPips) + " is not.");
+    }
+    if (input.TakeProfitPips < 0) {
+        throw EPriceError("Take profit must be 0 pips or more: " + rt::IntToStr(input.TakeProfitPips) + " is not.");
+    }
     for (double price : input.Series) {
         check(price);
     }

@@ -43,7 +43,11 @@ class EPriceError : public rt::Exception {
     using Exception::Exception;
 };
 
-// Raises EPriceError for the first price of `input` that is not greater than 0.
+// Prices beyond this give predictions too long to show and trade levels without meaning.
+inline constexpr double kMaxSignalPrice = 1e12;
+
+// Raises EPriceError for the first price of `input` that is not greater than 0 or not below
+// kMaxSignalPrice, and for a negative stop-loss or take-profit distance.
 void CheckSignalPrices(const TSignalInput& input);
 
 struct TSignalOutput {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 const char* const kSaveFilter = "SAV (Corvatek)|*.SAV";
@@ -83,9 +85,14 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     for (const std::string& price : calc::LongPriceList(record)) {
         Memo5 << QString::fromStdString(price);
     }
-    TimeFrameComboBox->setCurrentIndex(record.TimeFrame);
-    MarketComboBox->setCurrentIndex(record.Market);
-    CurrencyComboBox->setCurrentIndex(record.Currency);
+    // A list index the lists do not have (a file edited by hand or from a newer version) leaves
+    // that list as it is, instead of a blank list that would store settings for no time frame.
+    for (const auto& [list, index] : {std::pair{TimeFrameComboBox, record.TimeFrame}, std::pair{MarketComboBox, record.Market},
+                                      std::pair{CurrencyComboBox, record.Currency}}) {
+        if (index >= 0 && index < list->count()) {
+            list->setCurrentIndex(index);
+        }
+    }
     ShortSignal = record.ShortSignal;
     LongSignal = record.LongSignal;
     StopLossShortStaticText->setText(QString::fromStdString(record.StopLossShortText));

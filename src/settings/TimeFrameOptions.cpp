@@ -31,8 +31,13 @@ void ReadTimeFrameOptions(const rt::TIniSection& main, std::int32_t index, std::
         takeProfit = kDefaultTakeProfit[static_cast<std::size_t>(index)];
     }
     const std::string suffix = rt::IntToStr(index);
-    stopLoss = main.Integer("StopLoss" + suffix, stopLoss);
-    takeProfit = main.Integer("TakeProfit" + suffix, takeProfit);
+    // A negative distance, edited in by hand, reads as the default like a value that is no number.
+    const auto distance = [&main](const std::string& key, std::int32_t defaultValue) {
+        const std::int32_t value = main.Integer(key, defaultValue);
+        return value < 0 ? defaultValue : value;
+    };
+    stopLoss = distance("StopLoss" + suffix, stopLoss);
+    takeProfit = distance("TakeProfit" + suffix, takeProfit);
     decimals = main.Integer("Decimals", kDefaultDecimals);
     // A hand-edited or foreign value would make every pip distance wrong by powers of ten.
     if (decimals < 1 || decimals > 5) {

@@ -117,6 +117,22 @@ TEST_F(CalcFileWindow, LoadingTakesTheTimeFrameWithThisMachinesSettings)
     EXPECT_TRUE(w.Image4->isHidden());
 }
 
+TEST_F(CalcFileWindow, ListIndexesTheListsDoNotHaveLeaveThemAsTheyAre)
+{
+    std::ofstream(folder.File("foreign.SAV"), std::ios::binary)
+        << "[Main]\r\nVal_1_01=1.5\r\nTimeFrame=99\r\nMarket=-1\r\nCurrency=99\r\nNotCalculated=1\r\n";
+    TfrmNeuralNetExtend w;
+    const QString timeFrame = w.TimeFrameComboBox->currentText();
+    const QString market = w.MarketComboBox->currentText();
+    const QString currency = w.CurrencyComboBox->currentText();
+    Load(w, "foreign.SAV");
+    EXPECT_EQ(w.TimeFrameComboBox->currentText(), timeFrame);
+    EXPECT_EQ(w.MarketComboBox->currentText(), market);
+    EXPECT_EQ(w.CurrencyComboBox->currentText(), currency);
+    EXPECT_EQ(w.StopLossEdit->text(), "30") << "the stop loss of the time frame still shown";
+    EXPECT_EQ(w.Edit(1)->text(), "1.5");
+}
+
 TEST_F(CalcFileWindow, SavingNeedsARowAndAFailedSaveLosesNothing)
 {
     TfrmNeuralNetExtend w;

@@ -187,33 +187,92 @@ TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
     w.CalculateButtonClick();
 }
 
+// No text the window shows of its own (results, labels) reads "nan" or "inf"; typed text is the user's.
+void ExpectNoNonNumbers(const QWidget& window, const std::string& context)
+{
+    static const QRegularExpression nonNumber(R"(\b(nan|inf|infinity)\b)", QRegularExpression::CaseInsensitiveOption);
+    for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        EXPECT_TRUE(!edit->isReadOnly() || !nonNumber.match(edit->text()).hasMatch()) << context << ": " << edit->objectName().toStdString();
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        EXPECT_FALSE(nonNumber.match(label->text()).hasMatch()) << context << ": " << label->objectName().toStdString();
+    }
+}
+
 TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
 {
+    const QString paste = QString("1.3358").repeated(1700);  // 10,200 characters
+    const std::string pasteKept = paste.left(TfrmNeuralNetExtend::kInputTextMax).toStdString();
     const struct {
-        int box;  // 0: the stop loss
-        const char* text;
+        int box;  // 0: the stop loss, -1: the take profit
+        QString text;
         const char* caption;
-        const char* message;
+        std::string message;
     } cases[] = {{4, "x", "Corvatek", "'x' is not a valid floating point value"},
+                 {4, "   ", "Corvatek", "'   ' is not a valid floating point value"},
+                 {4, "1,3358", "Corvatek", "'1,3358' is not a valid floating point value"},
                  {17, "1,3", "Corvatek", "'1,3' is not a valid floating point value"},
+                 {4, "nan", "Corvatek", "'nan' is not a valid floating point value"},
+                 {14, "inf", "Corvatek", "'inf' is not a valid floating point value"},
+                 {4, paste, "Corvatek", "'" + pasteKept + "' is not a valid floating point value"},
                  {0, "3.5", "Corvatek", "'3.5' is not a valid integer value"},
+                 {-1, "99999999999", "Corvatek", "'99999999999' is not a valid integer value"},
                  {4, "0", "Input error", "Prices must be greater than 0: 0 is not."},
-                 {15, "-1.2", "Input error", "Prices must be greater than 0: -1.2 is not."}};
+                 {4, "-1", "Input error", "Prices must be greater than 0: -1 is not."},
+                 {15, "-1.2", "Input error", "Prices must be greater than 0: -1.2 is not."},
+                 {4, "1e308", "Input error", "Prices must be below 1000000000000: 1E308 is not."},
+                 {14, "1e12", "Input error", "Prices must be below 1000000000000: 1000000000000 is not."},
+                 {0, "-5", "Input error", "Stop loss must be 0 pips or more: -5 is not."},
+                 {-1, "-1", "Input error", "Take profit must be 0 pips or more: -1 is not."}};
     for (const auto& c : cases) {
+        const std::string context = c.message;
         Fill(1, Line(1.3300, 0.0010));
         Fill(11, Line(1.3300, 0.0010));
         w.StopLossEdit->setText("30");
-        (c.box == 0 ? w.StopLossEdit : w.Edit(c.box))->setText(c.text);
-        dialogs.ExpectMessage(c.caption, c.message);
+        w.TakeProfitEdit->setText("30");
+        (c.box == 0 ? w.StopLossEdit : c.box == -1 ? w.TakeProfitEdit : w.Edit(c.box))->setText(c.text);
+        dialogs.ExpectMessage(c.caption, QString::fromStdString(c.message));
         QTest::mouseClick(w.Image12, Qt::LeftButton);
         EXPECT_EQ(dialogs.Calls.back().icon, ui::MsgIcon::Error);
-        EXPECT_TRUE(w.NotCalculated);
+        EXPECT_TRUE(w.NotCalculated) << context;
         EXPECT_FALSE(w.Busy());
         EXPECT_TRUE(w.ProgressBar1->isHidden());
         EXPECT_TRUE(w.Image12->isEnabled());
         EXPECT_TRUE(w.Label1->text().isEmpty());
-        EXPECT_TRUE(Files("*").isEmpty()) << "no settings, training file or log: " << c.text;
+        EXPECT_TRUE(Files("*").isEmpty()) << "no settings, training file or log: " << context;
+        ExpectNoNonNumbers(w, context);
     }
+}
+
+TEST_F(Calculate, AnEmptyPriceBoxLeavesItsTermWithoutData)
+{
+    Fill(1, Line(1.3300, 0.0010));
+    Fill(11, Line(1.3300, 0.0010));
+    w.Edit(4)->clear();
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    EXPECT_TRUE(w.ShortTermNoData);
+    EXPECT_FALSE(w.LongTermNoData);
+    EXPECT_FALSE(w.NotCalculated);
+    ExpectNoNonNumbers(w, "short term empty");
+}
+
+TEST_F(Calculate, AddBoxesTakeAnyTextAndCalculateJudgesIt)
+{
+    dialogs.ExpectMessage("Input error", "No data entered!");
+    QTest::mouseClick(w.Image13, Qt::LeftButton);
+    EXPECT_TRUE(w.Edit(10)->text().isEmpty());
+
+    Fill(1, Line(1.3300, 0.0010));
+    QTest::keyClicks(w.ShortTermAddEdit, "1e308");
+    QTest::mouseClick(w.Image13, Qt::LeftButton);
+    EXPECT_EQ(w.Edit(10)->text(), "1e308");
+    EXPECT_EQ(w.Edit(1)->text(), "1.3310");
+    dialogs.ExpectMessage("Input error", "Prices must be below 1000000000000: 1E308 is not.");
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
+
+    w.LongTermAddEdit->setText(QString("9").repeated(10000));
+    EXPECT_EQ(w.LongTermAddEdit->text().size(), TfrmNeuralNetExtend::kInputTextMax);
+    ExpectNoNonNumbers(w, "add boxes");
 }
 
 TEST_F(Calculate, ATrainingFileLeftByACrashIsOverwrittenNeverRead)

@@ -63,16 +63,26 @@ TEST(TimeFrameOptions, IndexesOutsideTheListKeepTheCallersValues)
 
 TEST(TimeFrameOptions, SettingsThatCannotBeTrustedReadAsDefaults)
 {
+    // Time frame 1 ("15 Min") defaults to 30 and 30 pips.
     const struct {
         const char* text;
-        std::int32_t decimals;
-    } cases[] = {{"[Main]\r\nDecimals=99\r\n", 4}, {"[Main]\r\nDecimals=0\r\n", 4}, {"[Main]\r\nDecimals=-2\r\n", 4},
-                 {"[Main]\r\nDecimals=x\r\n", 4},  {"[Main]\r\nDecimals=5\r\n", 5}, {"[Main]\r\nDecimals=1\r\n", 1}};
+        std::int32_t stopLoss, takeProfit, decimals;
+    } cases[] = {{"[Main]\r\nDecimals=99\r\n", 30, 30, 4},
+                 {"[Main]\r\nDecimals=0\r\n", 30, 30, 4},
+                 {"[Main]\r\nDecimals=-2\r\n", 30, 30, 4},
+                 {"[Main]\r\nDecimals=x\r\n", 30, 30, 4},
+                 {"[Main]\r\nDecimals=5\r\n", 30, 30, 5},
+                 {"[Main]\r\nDecimals=1\r\n", 30, 30, 1},
+                 {"[Main]\r\nStopLoss1=-5\r\nTakeProfit1=-1\r\n", 30, 30, 4},
+                 {"[Main]\r\nStopLoss1=0\r\nTakeProfit1=2147483647\r\n", 0, 2147483647, 4},
+                 {"[Main]\r\nStopLoss1=1e3\r\nTakeProfit1=99999999999\r\n", 30, 30, 4}};
     for (const auto& c : cases) {
         TempFolder folder;
         std::ofstream(folder.File("SYS"), std::ios::binary) << c.text;
         std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
         ReadTimeFrameOptions(1, stopLoss, takeProfit, decimals);
+        EXPECT_EQ(stopLoss, c.stopLoss) << c.text;
+        EXPECT_EQ(takeProfit, c.takeProfit) << c.text;
         EXPECT_EQ(decimals, c.decimals) << c.text;
     }
 
