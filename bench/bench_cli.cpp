@@ -37,8 +37,9 @@ void BM_BacktestSteps(benchmark::State& state)
     options.Horizon = 24;
     options.Step = (kBars.size() - 50 - options.Horizon) / steps;
     // Exactly `steps` bars have fifty before them and the horizon after them.
-    const std::vector<double> bars(kBars.begin(),
-                                   kBars.begin() + static_cast<std::ptrdiff_t>(50 + (steps - 1) * options.Step + options.Horizon + 1));
+    const std::vector<double> bars(
+        kBars.begin(),
+        kBars.begin() + static_cast<std::ptrdiff_t>(50 + (steps - 1) * options.Step + options.Horizon + 1));
     for (auto _ : state) {
         const auto results = cli::WalkForward(bars, options);
         if (results.size() != steps) {
@@ -59,8 +60,10 @@ void BM_TwoTeachings(benchmark::State& state)
             // The same draws as the walk-forward step at this bar.
             const std::uint64_t seed = cli::StepSeed(1, t);
             rt::Random::SetSeedSource([seed] { return seed; });
-            const std::vector<double> ten(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 9, kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
-            const std::vector<double> fifty(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 49, kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
+            const std::vector<double> ten(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 9,
+                                          kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
+            const std::vector<double> fifty(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 49,
+                                            kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
             for (const calc::TSignalInput& input :
                  {calc::ShortTermInput(ten, 30, 30, 10000),
                   calc::LongTermInput(fifty, {ten[6], ten[7], ten[8], ten[9]}, ten[9], 30, 30, 10000)}) {

@@ -31,8 +31,7 @@ public:
         if (found != paths_.end()) {
             return found->second;
         }
-        const std::string name =
-            "corvatek-import-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".csv";
+        const std::string name = "corvatek-import-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".csv";
         const std::string path = (std::filesystem::temp_directory_path() / name).string();
         // Written line by line so that the generator itself does not raise the resident set.
         std::FILE* out = std::fopen(path.c_str(), "wb");

@@ -10,11 +10,16 @@ packages=(
     xdg-utils locales
     desktop-file-utils appstream
 )
+# The test command also compiles the benchmarks (FANN is the teaching benchmark's peer), checks
+# the source with clang-format and clang-tidy, and fuzzes with clang's libFuzzer.
+if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ]; then
+    packages+=(libfann-dev python3 clang-format clang-tidy)
+fi
+if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ] || [ "${CORVATEK_FUZZ:-0}" = 1 ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${CORVATEK_BENCH:-0}" = 1 ]; then
     packages+=(libfann-dev)
-fi
-if [ "${CORVATEK_FUZZ:-0}" = 1 ]; then
-    packages+=(clang libclang-rt-14-dev)
 fi
 if [ "${CORVATEK_PACKAGE:-0}" = 1 ]; then
     packages+=(dpkg-dev file)

@@ -8,13 +8,13 @@
 #include <string>
 
 // Runs `body` and checks that it raises an error of class E with exactly `message`.
-#define EXPECT_ERROR(E, body, message)                                                                                \
+#define EXPECT_ERROR(E, body, message)                                                                                 \
     do {                                                                                                               \
         try {                                                                                                          \
             body;                                                                                                      \
-            ADD_FAILURE() << "no " #E " raised by " #body;                                                            \
+            ADD_FAILURE() << "no " #E " raised by " #body;                                                             \
         } catch (const E& error_) {                                                                                    \
-            EXPECT_EQ(std::string(error_.what()), std::string(message)) << #body;                                     \
+            EXPECT_EQ(std::string(error_.what()), std::string(message)) << #body;                                      \
         }                                                                                                              \
     } while (false)
 
@@ -33,7 +33,10 @@ std::string MessageOf(F action)
 // The process-wide random source reseeds from `seed` instead of the clock while this lives.
 class FixedSeed {
 public:
-    explicit FixedSeed(std::uint64_t seed) { rt::Random::SetSeedSource([seed] { return seed; }); }
+    explicit FixedSeed(std::uint64_t seed)
+    {
+        rt::Random::SetSeedSource([seed] { return seed; });
+    }
     ~FixedSeed() { rt::Random::SetSeedSource(nullptr); }
     FixedSeed(const FixedSeed&) = delete;
     FixedSeed& operator=(const FixedSeed&) = delete;

@@ -165,8 +165,9 @@ void TFrmChartBase::BuildChart()
     PositionReadout = new QLabel(Chart1);
     PositionReadout->setObjectName("PositionReadout");
     PositionReadout->setGeometry(kReadoutPlace);
-    PositionReadout->setStyleSheet("QLabel { color: white; background: rgba(29, 59, 94, 210); border: 1px solid #2f5684;"
-                                   " border-radius: 4px; padding: 2px 5px; }");
+    PositionReadout->setStyleSheet(
+        "QLabel { color: white; background: rgba(29, 59, 94, 210); border: 1px solid #2f5684;"
+        " border-radius: 4px; padding: 2px 5px; }");
     PositionReadout->setFont(Font("DejaVu Sans", 8, false));
     PositionReadout->setAttribute(Qt::WA_TransparentForMouseEvents);
     PositionReadout->hide();
@@ -328,7 +329,7 @@ QPixmap TFrmChartBase::ChartPicture() const
             hidden << overlay;
         }
     }
-    const QPixmap picture = Chart1->grab();
+    QPixmap picture = Chart1->grab();
     for (QWidget* child : hidden) {
         child->show();
     }

@@ -19,7 +19,7 @@ QT_END_NAMESPACE
 namespace ui {
 class ChartNavigation;
 class PictureButton;
-}
+}  // namespace ui
 
 // What the two chart windows share: a fixed 870 x 593 window that stays on top, a strip of
 // command pictures over `Chart1`, the chart's look, its navigation, a read-out of the position

@@ -20,7 +20,7 @@ TFrmSetLinesPeriod::TFrmSetLinesPeriod(QWidget* parent) : QDialog(parent)
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(8, 8, 241, 81);
 
-    const auto spin = [this, bevel](const char* name, const char* label, int top, int maximum, int value) {
+    const auto spin = [bevel](const char* name, const char* label, int top, int maximum, int value) {
         auto* caption = new QLabel(label, bevel);
         caption->setGeometry(16, top + 3, 110, 17);
         auto* box = new QSpinBox(bevel);

@@ -12,10 +12,10 @@ class TFrmSetLinesPeriod : public QDialog {
 public:
     explicit TFrmSetLinesPeriod(QWidget* parent);
 
-    QSpinBox* SpinEdit1;  // Start Period
-    QSpinBox* SpinEdit2;  // End Period
-    QPushButton* Button1; // OK
-    QPushButton* Button2; // Cancel
+    QSpinBox* SpinEdit1;   // Start Period
+    QSpinBox* SpinEdit2;   // End Period
+    QPushButton* Button1;  // OK
+    QPushButton* Button2;  // Cancel
 
     int StartPeriod() const;
     int EndPeriod() const;

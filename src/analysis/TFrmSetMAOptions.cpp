@@ -3,11 +3,11 @@
 #include "analysis/DialogSupport.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 TFrmSetMAOptions::TFrmSetMAOptions(QWidget* parent) : QDialog(parent)
 {

@@ -12,8 +12,9 @@ namespace {
 
 const char* const kNoDataText = "No data loaded. To build Support/Resistance levels you should first load\r\n"
                                 "the price data into Vantrell using \"Load\" command from main menu";
-const char* const kHelpText = "Here you can automatically calculate and build trend line, support and resistance levels, "
-                              "zoom and pan the graph.\r\nPress Build Graph Button and set the calculation period.";
+const char* const kHelpText =
+    "Here you can automatically calculate and build trend line, support and resistance levels, "
+    "zoom and pan the graph.\r\nPress Build Graph Button and set the calculation period.";
 constexpr int kBalloonVisibleMs = 500000;
 
 void Show(QLineSeries* series, const analysis::TLineSegment& segment)

@@ -17,10 +17,10 @@ public:
     TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source);
 
     TFrmSetLinesPeriod* PeriodDialog;
-    QLineSeries* Series1;  // "Price"
-    QLineSeries* Series2;  // "Trend Line"
-    QLineSeries* Series3;  // "Support Level"
-    QLineSeries* Series4;  // "Resistance Level"
+    QLineSeries* Series1;       // "Price"
+    QLineSeries* Series2;       // "Trend Line"
+    QLineSeries* Series3;       // "Support Level"
+    QLineSeries* Series4;       // "Resistance Level"
     ui::PictureButton* Image4;  // help
 
     // The price series, written by calculations and imports: the prices at positions 0, 1, ...

@@ -79,8 +79,8 @@ void TForm1::BuildMenuAndToolBar()
     QMenu* window = menuBar()->addMenu("Window");
     action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
     QMenu* help = menuBar()->addMenu("Help");
-    QAction* instructions =
-        action(help, "DetailedInstructions1", "Detailed Instructions...", {}, "help", [this] { DetailedInstructions1Click(); });
+    QAction* instructions = action(help, "DetailedInstructions1", "Detailed Instructions...", {}, "help",
+                                   [this] { DetailedInstructions1Click(); });
     help->addSeparator();
     action(help, "Copyrights1", "Copyrights", {}, nullptr, [this] { Copyrights1Click(); });
 
@@ -137,9 +137,9 @@ TfrmNeuralNetExtend* TForm1::new1Click()
         }
     };
     // Fixed border: system menu, minimise and close only.
-    QMdiSubWindow* sub = MdiArea->addSubWindow(
-        calc, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QMdiSubWindow* sub = MdiArea->addSubWindow(calc, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                                                         Qt::MSWindowsFixedSizeDialogHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(ui::Artwork("logo")));
     sub->adjustSize();

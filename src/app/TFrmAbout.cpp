@@ -18,13 +18,14 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     auto* picture = new QLabel(this);
     picture->setObjectName("AboutPicture");
     picture->setPixmap(ui::Artwork("logo"));
-    auto* name = new QLabel(QString("<b style='font-size:15pt'>Vantrell</b><br>Version %1").arg(CORVATEK_VERSION), this);
+    auto* name =
+        new QLabel(QString("<b style='font-size:15pt'>Vantrell</b><br>Version %1").arg(CORVATEK_VERSION), this);
     name->setObjectName("ProductLabel");
-    auto* description = new QLabel(
-        "Trading signals from short price series: the prices are smoothed with a Daubechies wavelet, "
-        "a small neural network learns them and predicts the next price, and weighted rising and "
-        "falling steps give BUY, SELL or NO TRADE with stop-loss and take-profit prices.",
-        this);
+    auto* description =
+        new QLabel("Trading signals from short price series: the prices are smoothed with a Daubechies wavelet, "
+                   "a small neural network learns them and predicts the next price, and weighted rising and "
+                   "falling steps give BUY, SELL or NO TRADE with stop-loss and take-profit prices.",
+                   this);
     description->setObjectName("DescriptionLabel");
     description->setWordWrap(true);
     // A wrapped text gets its height from a fixed width; the dialog then takes the size it needs.

@@ -20,8 +20,8 @@ struct TCalcFileRecord {
     std::array<std::string, 10> LongPrices;   // Edit11 .. Edit20
     std::string ShortAddText;                 // ShortTermAddEdit; LongTermAddEdit is not stored
     std::vector<double> ShortSeries = std::vector<double>(kShortSeriesSize);
-    std::vector<double> LongSeries;           // the long-term prices, the predicted one last
-    std::int32_t TimeFrame = 0;               // list indices, kept as stored even outside the list
+    std::vector<double> LongSeries;  // the long-term prices, the predicted one last
+    std::int32_t TimeFrame = 0;      // list indices, kept as stored even outside the list
     std::int32_t Market = 0;
     std::int32_t Currency = 0;
     // Both signals default to no trade: a file that does not hold a signal must not show BUY.

@@ -12,7 +12,8 @@ const std::array<const char*, 8> HelpTexts = {
     "To generate signals you need to input the price data manually or load from file with price data.\r\n\r\n"
     "For long term signal collect price data from last 10 most important peaks on the same timeframe.\r\n"
     "Start typing with old data and finish with new. Last peak price is the current price.\r\n"
-    "After finishing with manual data input don't forget to set the TimeFrame and Currency in \"Step2: Set Parameters\"!\r\n\r\n"
+    "After finishing with manual data input don't forget to set the TimeFrame and Currency in \"Step2: Set "
+    "Parameters\"!\r\n\r\n"
     "Read full Help for more details.",
 
     "Step2: You should set the parameters: timeframe, currency and market.\r\n\r\n"

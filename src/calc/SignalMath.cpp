@@ -52,7 +52,6 @@ double FreshShift()
     return rt::Random::NextDouble();
 }
 
-
 TDecision Decide(float buy, float sell, double factor, double price, double margin, std::int32_t stopLoss,
                  std::int32_t takeProfit, std::int32_t pipDivisor)
 {

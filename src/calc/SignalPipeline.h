@@ -18,11 +18,11 @@ namespace calc {
 inline constexpr std::size_t kMinSignalPrices = 10;
 
 struct TSignalInput {
-    std::vector<double> Series;       // the prices taught, oldest first
-    std::array<double, 4> Latest{};   // the four newest raw prices, the prediction's input
-    double CurrentPrice = 0;          // the price the levels are placed around
-    double Factor = 1;                // applied to the pip distances
-    bool Smooth = false;              // teach the wavelet-smoothed series instead of the raw one
+    std::vector<double> Series;      // the prices taught, oldest first
+    std::array<double, 4> Latest{};  // the four newest raw prices, the prediction's input
+    double CurrentPrice = 0;         // the price the levels are placed around
+    double Factor = 1;               // applied to the pip distances
+    bool Smooth = false;             // teach the wavelet-smoothed series instead of the raw one
     std::array<int, 10> Weights = ShortTermWeights;
     std::int32_t StopLossPips = 0;
     std::int32_t TakeProfitPips = 0;

@@ -20,7 +20,7 @@ const char* const kFromFileNotice = "Long Term price data (for peaks and valleys
                                     "switch back to manual input please change here to \"Manual\"";
 
 const QStringList kCurrencies = {"EUR/USD", "USD/CHF", "GBP/USD", "USD/JPY", "AUD/USD", "EUR/GBP", "EUR/CHF", "EUR/JPY",
-                                 "GBP/CHF", "GBP/JPY", "EUR/AUD", "USD/CAD", "NZD/USD", "GOLD", "Other"};
+                                 "GBP/CHF", "GBP/JPY", "EUR/AUD", "USD/CAD", "NZD/USD", "GOLD",    "Other"};
 const QStringList kMarkets = {"Forex", "SpreadBetting", "Stocks", "Futures", "Indices", "Emini"};
 
 constexpr int kBalloonVisibleMs = 500000;
@@ -31,13 +31,14 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmNeuralNetExtend");
     setWindowTitle("Calculate");
-    setStyleSheet(
-        "TfrmNeuralNetExtend { background: rgb(110, 191, 255); }"
-        "QLineEdit { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; padding: 0 3px; }"
-        "QLineEdit[readOnly=\"true\"] { background: #dfeaf6; }"
-        "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
-        "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; padding: 0 4px; }"
-        "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
+    setStyleSheet("TfrmNeuralNetExtend { background: rgb(110, 191, 255); }"
+                  "QLineEdit { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; "
+                  "padding: 0 3px; }"
+                  "QLineEdit[readOnly=\"true\"] { background: #dfeaf6; }"
+                  "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
+                  "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; "
+                  "padding: 0 4px; }"
+                  "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
     QFont base("MS Sans Serif");
     base.setPointSize(8);
     setFont(base);
@@ -94,7 +95,8 @@ QLabel* TfrmNeuralNetExtend::Overlay(const char* name, int left, int top, int wi
     return label;
 }
 
-ui::PictureButton* TfrmNeuralNetExtend::Picture(const char* name, const char* picture, const char* hint, int left, int top)
+ui::PictureButton* TfrmNeuralNetExtend::Picture(const char* name, const char* picture, const char* hint, int left,
+                                                int top)
 {
     auto* button = new ui::PictureButton(this, name, picture, hint);
     button->move(left, top);
@@ -144,7 +146,8 @@ void TfrmNeuralNetExtend::BuildParameters()
     StopLossEdit = LineEdit("StopLossEdit", 296, 218, 90);
     TakeProfitEdit = LineEdit("TakeProfitEdit", 392, 218, 90);
     // Starts on the default decimals, so a new window writes nothing while the settings are defaults.
-    DecimalComboBox = ComboBox("DecimalComboBox", {"1", "2", "3", "4", "5"}, settings::kDefaultDecimals - 1, 490, 218, 56);
+    DecimalComboBox =
+        ComboBox("DecimalComboBox", {"1", "2", "3", "4", "5"}, settings::kDefaultDecimals - 1, 490, 218, 56);
     Image12 = Picture("Image12", "calculate", "Calculate", 344, 240);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
@@ -217,9 +220,9 @@ void TfrmNeuralNetExtend::BuildHelpPictures()
         int left;
         int top;
         int tag;
-    } helps[] = {{"Image15", 201, 63, 0}, {"Image16", 201, 113, 1}, {"Image25", 145, 281, 2}, {"Image26", 297, 249, 3},
-                 {"Image27", 500, 249, 4}, {"Image28", 880, 112, 5}, {"Image29", 648, 184, 6}, {"Image30", 400, 618, 7},
-                 {"Image31", 912, 618, 7}};
+    } helps[] = {{"Image15", 201, 63, 0},  {"Image16", 201, 113, 1}, {"Image25", 145, 281, 2},
+                 {"Image26", 297, 249, 3}, {"Image27", 500, 249, 4}, {"Image28", 880, 112, 5},
+                 {"Image29", 648, 184, 6}, {"Image30", 400, 618, 7}, {"Image31", 912, 618, 7}};
     std::size_t h = 0;
     for (const auto& help : helps) {
         ui::PictureButton* p = Picture(help.name, "help_small", "Help", help.left, help.top);
@@ -288,13 +291,15 @@ void TfrmNeuralNetExtend::FormCreate()
 void TfrmNeuralNetExtend::ResetResultDisplay()
 {
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
-    for (QLineEdit* box : {StopLossShortStaticText, StopLossLongStaticText, TakeProfitShortStaticText, TakeProfitLongStaticText}) {
+    for (QLineEdit* box :
+         {StopLossShortStaticText, StopLossLongStaticText, TakeProfitShortStaticText, TakeProfitLongStaticText}) {
         box->clear();
     }
     for (QLabel* text : {PredictedPriceShortStaticText, PredictedPriceLongStaticText, Label1, Label2}) {
         text->clear();
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{PaintBox1, PaintBox2, Image30, Image31, Image4, Image5, Image20, Image21}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{PaintBox1, PaintBox2, Image30, Image31, Image4, Image5, Image20, Image21}) {
         w->hide();
     }
 }

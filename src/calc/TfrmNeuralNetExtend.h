@@ -24,7 +24,7 @@ class QProgressBar;
 namespace ui {
 class PaintBox;
 class PictureButton;
-}
+}  // namespace ui
 
 // The calculation window: two price rows, the trade parameters and the results of one
 // calculation, drawn as pictures over a fixed 1000 x 649 background.
@@ -87,9 +87,9 @@ public:
     ui::PictureButton* Image33;  // Clear long row
     ui::PictureButton* LoadImage;
     ui::PictureButton* SaveImage;
-    ui::PictureButton* Image9;   // Clear
-    ui::PictureButton* Image10;  // Options
-    ui::PictureButton* Image11;  // Help
+    ui::PictureButton* Image9;                         // Clear
+    ui::PictureButton* Image10;                        // Options
+    ui::PictureButton* Image11;                        // Help
     std::array<ui::PictureButton*, 9> HelpPictures{};  // Image15, Image16, Image25 .. Image31
 
     // --- result controls ---
@@ -164,7 +164,8 @@ private:
     std::vector<double> RowPrices(int first) const;
     static bool Locked();
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
-    calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input, const char* trainingFile);
+    calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
+                              const char* trainingFile);
     void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
     // The large picture, the chart badge and the small icon of a signal (0, 1 or 2).
     void ShowSignalPictures(bool shortTerm, std::int32_t signal);
@@ -173,7 +174,8 @@ private:
     // What a calculation file holds of this window, and the display of a loaded one.
     calc::TCalcFileRecord GatherCalcFile() const;
     void ShowLoadedResults();
-    void PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series, const QPixmap& badge, bool shortTerm);
+    void PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series, const QPixmap& badge,
+                     bool shortTerm);
     // Every price box of the row starting at box `first` holds text.
     bool RowComplete(int first) const;
     static void UpdateCommands();

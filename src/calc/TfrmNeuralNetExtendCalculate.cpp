@@ -215,7 +215,7 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
 }
 
 calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
-                                              const char* trainingFile)
+                                               const char* trainingFile)
 {
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(calc::kSignalEpochs);

@@ -87,8 +87,9 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     }
     // A list index the lists do not have (a file edited by hand or from a newer version) leaves
     // that list as it is, instead of a blank list that would store settings for no time frame.
-    for (const auto& [list, index] : {std::pair{TimeFrameComboBox, record.TimeFrame}, std::pair{MarketComboBox, record.Market},
-                                      std::pair{CurrencyComboBox, record.Currency}}) {
+    for (const auto& [list, index] :
+         {std::pair{TimeFrameComboBox, record.TimeFrame}, std::pair{MarketComboBox, record.Market},
+          std::pair{CurrencyComboBox, record.Currency}}) {
         if (index >= 0 && index < list->count()) {
             list->setCurrentIndex(index);
         }

@@ -68,8 +68,8 @@ void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
 TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
 {
     setWindowTitle("Calculate");
-    const QString file = !fileToLoad_.isEmpty() ? std::exchange(fileToLoad_, QString())
-                                                : ui::Dialogs().OpenFileName(this, kOpenFilter);
+    const QString file =
+        !fileToLoad_.isEmpty() ? std::exchange(fileToLoad_, QString()) : ui::Dialogs().OpenFileName(this, kOpenFilter);
     if (file.isEmpty()) {
         ComboBox1->setCurrentIndex(0);
         return LoadOutcome::Cancelled;
@@ -95,8 +95,8 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
     });
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
-        ui::Dialogs().MessageBox(this, "Information", QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)), ui::MsgIcon::Information,
-                                 ui::MsgButtons::Ok);
+        ui::Dialogs().MessageBox(this, "Information", QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
+                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);

@@ -7,9 +7,9 @@
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -116,16 +116,27 @@ void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavU
     canvas.drawPixmap(box->width() - 100, 5, badge);
 }
 
-void TfrmNeuralNetExtend::PaintBox1Paint(QPainter& canvas) { PaintSeries(canvas, PaintBox1, ShortSeries, Image7, true); }
+void TfrmNeuralNetExtend::PaintBox1Paint(QPainter& canvas)
+{
+    PaintSeries(canvas, PaintBox1, ShortSeries, Image7, true);
+}
 
-void TfrmNeuralNetExtend::PaintBox2Paint(QPainter& canvas) { PaintSeries(canvas, PaintBox2, LongSeries, Image8, false); }
+void TfrmNeuralNetExtend::PaintBox2Paint(QPainter& canvas)
+{
+    PaintSeries(canvas, PaintBox2, LongSeries, Image8, false);
+}
 
 void TfrmNeuralNetExtend::WriteSignalLog(const std::string& fileName)
 {
     const auto section = [](bool noData, std::int32_t signal, const QLineEdit* stopLoss, const QLineEdit* takeProfit,
                             const QLabel* predicted, float buy, float sell) {
-        return calc::TLogSection{!noData, signal, stopLoss->text().toStdString(), takeProfit->text().toStdString(),
-                                 predicted->text().toStdString(), buy, sell};
+        return calc::TLogSection{!noData,
+                                 signal,
+                                 stopLoss->text().toStdString(),
+                                 takeProfit->text().toStdString(),
+                                 predicted->text().toStdString(),
+                                 buy,
+                                 sell};
     };
     calc::SaveSignalLog(fileName,
                         section(ShortTermNoData, ShortSignal, StopLossShortStaticText, TakeProfitShortStaticText,

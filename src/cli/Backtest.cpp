@@ -61,8 +61,8 @@ TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings
     const std::vector<double> longSeries(prices.end() - static_cast<std::ptrdiff_t>(n), prices.end());
     TSignals signals;
     signals.Short = Run(calc::ShortTermInput(ten, settings.StopLossPips, settings.TakeProfitPips, divisor));
-    signals.Long = Run(calc::LongTermInput(longSeries, {ten[6], ten[7], ten[8], ten[9]}, ten[9],
-                                           settings.StopLossPips, settings.TakeProfitPips, divisor));
+    signals.Long = Run(calc::LongTermInput(longSeries, {ten[6], ten[7], ten[8], ten[9]}, ten[9], settings.StopLossPips,
+                                           settings.TakeProfitPips, divisor));
     return signals;
 }
 
@@ -143,8 +143,8 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                 const double sign = coin == calc::kBuy ? 1 : -1;
                 step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
                                             prices[t] + sign * profitDistance, options.Horizon, divisor);
-                step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance, prices[t] + profitDistance,
-                                             options.Horizon, divisor);
+                step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
+                                             prices[t] + profitDistance, options.Horizon, divisor);
                 const std::size_t finished = ++done;
                 if (options.OnProgress) {
                     options.OnProgress(finished, bars.size());

@@ -162,7 +162,8 @@ cli::TSignalSettings Settings(const Options& options)
 // The newest fifty prices for a signal, the whole history for a walk-forward test.
 std::vector<double> ReadPrices(const std::string& file, const Options& options)
 {
-    const std::size_t keep = options.Command == "backtest" ? std::numeric_limits<std::size_t>::max() : calc::kLoadedPricesMax;
+    const std::size_t keep =
+        options.Command == "backtest" ? std::numeric_limits<std::size_t>::max() : calc::kLoadedPricesMax;
     const auto column = [&](const std::string&) -> std::optional<std::string> {
         if (!options.Column) {
             throw UsageError{file + ": its lines have fewer fields than the price column; give --column N"};
@@ -225,21 +226,22 @@ int RunSignal(const Options& options)
             std::cout << "{\"file\":" << JsonText(rows[i].File);
             for (const SignalRow* row : {&rows[i], &rows[i + 1]}) {
                 std::cout << ",\"" << row->Term << "\":{\"signal\":" << JsonText(row->Signal)
-                          << ",\"predicted\":" << row->Predicted << ",\"stop_loss\":"
-                          << (row->StopLoss.empty() ? "null" : row->StopLoss) << ",\"take_profit\":"
-                          << (row->TakeProfit.empty() ? "null" : row->TakeProfit) << ",\"buy_percent\":" << row->Buy
-                          << ",\"sell_percent\":" << row->Sell << "}";
+                          << ",\"predicted\":" << row->Predicted
+                          << ",\"stop_loss\":" << (row->StopLoss.empty() ? "null" : row->StopLoss)
+                          << ",\"take_profit\":" << (row->TakeProfit.empty() ? "null" : row->TakeProfit)
+                          << ",\"buy_percent\":" << row->Buy << ",\"sell_percent\":" << row->Sell << "}";
             }
             std::cout << "}\n";
         }
     } else if (options.Csv) {
         std::cout << "file,term,signal,predicted,stop_loss,take_profit,buy_percent,sell_percent\n";
         for (const SignalRow& r : rows) {
-            std::cout << JsonText(r.File) << ',' << r.Term << ',' << r.Signal << ',' << r.Predicted << ','
-                      << r.StopLoss << ',' << r.TakeProfit << ',' << r.Buy << ',' << r.Sell << '\n';
+            std::cout << JsonText(r.File) << ',' << r.Term << ',' << r.Signal << ',' << r.Predicted << ',' << r.StopLoss
+                      << ',' << r.TakeProfit << ',' << r.Buy << ',' << r.Sell << '\n';
         }
     } else {
-        const std::vector<std::string> header = {"file", "term", "signal", "predicted", "stop loss", "take profit", "buy %", "sell %"};
+        const std::vector<std::string> header = {"file",      "term",        "signal", "predicted",
+                                                 "stop loss", "take profit", "buy %",  "sell %"};
         std::vector<std::vector<std::string>> table = {header};
         for (const SignalRow& r : rows) {
             table.push_back({r.File, r.Term, r.Signal, r.Predicted, r.StopLoss, r.TakeProfit, r.Buy, r.Sell});
@@ -267,7 +269,8 @@ int RunBacktest(const Options& options)
     const std::vector<double> prices = ReadPrices(options.Files[0], options);
     if (prices.size() < 51 + options.Horizon) {
         throw rt::Exception(options.Files[0] + ": the file holds only " + std::to_string(prices.size()) +
-                            " prices; a walk-forward test needs at least " + std::to_string(51 + options.Horizon) + ".");
+                            " prices; a walk-forward test needs at least " + std::to_string(51 + options.Horizon) +
+                            ".");
     }
     cli::TBacktestOptions test;
     test.Settings = Settings(options);
@@ -291,10 +294,10 @@ int RunBacktest(const Options& options)
     }
     const std::vector<cli::TStepResult> steps = cli::WalkForward(prices, test);
 
-    std::cout << "Walk-forward test of " << options.Files[0] << ": " << steps.size() << " steps, every "
-              << options.Step << " bar(s), trades followed for " << options.Horizon << " bars, stop loss "
-              << test.Settings.StopLossPips << " / take profit " << test.Settings.TakeProfitPips << " pips ("
-              << test.Settings.Decimals << " decimals; the long term 1.5 times both).\n\n";
+    std::cout << "Walk-forward test of " << options.Files[0] << ": " << steps.size() << " steps, every " << options.Step
+              << " bar(s), trades followed for " << options.Horizon << " bars, stop loss " << test.Settings.StopLossPips
+              << " / take profit " << test.Settings.TakeProfitPips << " pips (" << test.Settings.Decimals
+              << " decimals; the long term 1.5 times both).\n\n";
     const struct {
         const char* name;
         cli::TTradeResult cli::TStepResult::*which;
@@ -307,15 +310,20 @@ int RunBacktest(const Options& options)
     for (const auto& kind : kinds) {
         const cli::TSummary s = cli::Summarise(steps, kind.which);
         const std::size_t decided = s.Wins + s.Losses;
-        std::printf("%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.name, s.Buy, s.Sell, s.NoTrade, s.Wins,
-                    s.Losses, s.Open, decided > 0 ? Percent(static_cast<double>(s.Wins) / static_cast<double>(decided)).c_str() : "-",
-                    Percent(s.WinRate.Low).c_str(), Percent(s.WinRate.High).c_str(), rt::FormatFixed(s.MeanPips, 1).c_str());
+        std::printf("%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.name, s.Buy, s.Sell, s.NoTrade,
+                    s.Wins, s.Losses, s.Open,
+                    decided > 0 ? Percent(static_cast<double>(s.Wins) / static_cast<double>(decided)).c_str() : "-",
+                    Percent(s.WinRate.Low).c_str(), Percent(s.WinRate.High).c_str(),
+                    rt::FormatFixed(s.MeanPips, 1).c_str());
     }
     if (!options.CsvFile.empty()) {
         std::ofstream csv(options.CsvFile, std::ios::binary);
         csv << "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips\n";
         const auto outcome = [](cli::TOutcome o) {
-            return o == cli::TOutcome::Win ? "win" : o == cli::TOutcome::Loss ? "loss" : o == cli::TOutcome::Open ? "open" : "";
+            return o == cli::TOutcome::Win    ? "win"
+                   : o == cli::TOutcome::Loss ? "loss"
+                   : o == cli::TOutcome::Open ? "open"
+                                              : "";
         };
         for (const cli::TStepResult& step : steps) {
             csv << step.Bar << ',' << rt::FloatToStrGeneral(step.Price) << ',' << SignalName(step.Short.Signal) << ','

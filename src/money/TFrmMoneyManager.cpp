@@ -63,13 +63,12 @@ TFrmMoneyManager::TFrmMoneyManager(QWidget* parent) : QDialog(parent)
                    Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setModal(false);
     setFixedSize(kClientWidth, kClientHeight);
-    setStyleSheet(
-        "QLineEdit { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px;"
-        " padding: 0 3px; }"
-        "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
-        "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px;"
-        " padding: 0 4px; }"
-        "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
+    setStyleSheet("QLineEdit { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px;"
+                  " padding: 0 3px; }"
+                  "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
+                  "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px;"
+                  " padding: 0 4px; }"
+                  "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
     QFont base("MS Sans Serif");
     base.setPointSize(8);
     setFont(base);

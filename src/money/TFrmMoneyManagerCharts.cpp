@@ -3,6 +3,7 @@
 
 #include "runtime/Convert.h"
 
+#include <QGraphicsLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -13,7 +14,6 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
-#include <QGraphicsLayout>
 #include <algorithm>
 
 namespace {

@@ -155,9 +155,15 @@ TNeuralNet::~TNeuralNet()
     OutputPatterns_.clear();
 }
 
-int TNeuralNet::InputNeuronsCount() const { return Layers_.empty() || !Layers_.front() ? 0 : Layers_.front()->NeuronsCount(); }
+int TNeuralNet::InputNeuronsCount() const
+{
+    return Layers_.empty() || !Layers_.front() ? 0 : Layers_.front()->NeuronsCount();
+}
 
-int TNeuralNet::OutputNeuronsCount() const { return Layers_.empty() || !Layers_.back() ? 0 : Layers_.back()->NeuronsCount(); }
+int TNeuralNet::OutputNeuronsCount() const
+{
+    return Layers_.empty() || !Layers_.back() ? 0 : Layers_.back()->NeuronsCount();
+}
 
 void TNeuralNet::FreeLayers()
 {
@@ -252,19 +258,10 @@ TLayer& TNeuralNet::Layers(int index) const
     return *Layers_[static_cast<std::size_t>(index)];
 }
 
-double TNeuralNet::InputPattern(int row, int col) const
-{
-    return PatternCell(InputPatterns_, row, col);
-}
+double TNeuralNet::InputPattern(int row, int col) const { return PatternCell(InputPatterns_, row, col); }
 
-void TNeuralNet::SetInputPattern(int row, int col, double value)
-{
-    PatternCell(InputPatterns_, row, col) = value;
-}
+void TNeuralNet::SetInputPattern(int row, int col, double value) { PatternCell(InputPatterns_, row, col) = value; }
 
-void TNeuralNet::SetOutputPattern(int row, int col, double value)
-{
-    PatternCell(OutputPatterns_, row, col) = value;
-}
+void TNeuralNet::SetOutputPattern(int row, int col, double value) { PatternCell(OutputPatterns_, row, col) = value; }
 
 }  // namespace neural

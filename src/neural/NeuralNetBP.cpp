@@ -133,8 +133,10 @@ void TNeuralNetBP::SetPatternCount(int value) { TNeuralNet::SetPatternCount(valu
 void TNeuralNetBP::SetTestCount(int count)
 {
     TestCount_ = count < 0 ? 0 : count;
-    TestInputs_.assign(static_cast<std::size_t>(TestCount_), TVectorFloat(static_cast<std::size_t>(InputNeuronsCount()), 0.0));
-    TestOutputs_.assign(static_cast<std::size_t>(TestCount_), TVectorFloat(static_cast<std::size_t>(OutputNeuronsCount()), 0.0));
+    TestInputs_.assign(static_cast<std::size_t>(TestCount_),
+                       TVectorFloat(static_cast<std::size_t>(InputNeuronsCount()), 0.0));
+    TestOutputs_.assign(static_cast<std::size_t>(TestCount_),
+                        TVectorFloat(static_cast<std::size_t>(OutputNeuronsCount()), 0.0));
     ++ShapeVersion_;
 }
 
@@ -562,7 +564,8 @@ void TNeuralNetBP::LoadFlat()
             f.Outputs[f.Unit[a] + j] = neuron.Output;
             f.Deltas[f.Unit[a] + j] = neuron.Delta;
             if (a > 0) {
-                std::copy_n(neuron.Weights.begin(), inputs, f.Weights.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
+                std::copy_n(neuron.Weights.begin(), inputs,
+                            f.Weights.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
                 std::copy_n(neuron.LastWeightChanges.begin(), inputs,
                             f.LastChanges.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
             }

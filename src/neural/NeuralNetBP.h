@@ -135,9 +135,9 @@ private:
     // written back before anything else can look (the test patterns, the epoch handler) and read
     // again afterwards, so the objects stay the network's state.
     struct FlatNet {
-        std::vector<std::size_t> Size;       // neurons per layer
-        std::vector<std::size_t> Weight;     // first weight of each layer (layer 0 has none)
-        std::vector<std::size_t> Unit;       // first output and delta of each layer
+        std::vector<std::size_t> Size;    // neurons per layer
+        std::vector<std::size_t> Weight;  // first weight of each layer (layer 0 has none)
+        std::vector<std::size_t> Unit;    // first output and delta of each layer
         TVectorFloat Weights, LastChanges, Outputs, Deltas;
     };
     void LoadFlat();

@@ -1,8 +1,8 @@
 #include "runtime/AppPaths.h"
 
 #include <filesystem>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace rt {

@@ -104,7 +104,8 @@ TIniSection TIniFile::ParseSection(std::string_view text, const std::string& sec
     return result;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const
 {
     return ReadSection(section).Text(key, defaultValue);
 }
@@ -137,7 +138,7 @@ void TIniFile::WriteStrings(const std::string& section,
     // Keep the file's own line ending; a new file gets CR LF.
     const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n"
                             : text.find('\n') != std::string::npos ? "\n"
-                                                                     : "\r\n";
+                                                                   : "\r\n";
 
     for (const auto& [key, value] : values) {
         std::optional<std::size_t> sectionLine;

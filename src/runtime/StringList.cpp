@@ -5,10 +5,7 @@
 namespace rt {
 
 namespace {
-[[noreturn]] void IndexError(int index)
-{
-    throw ERangeError::ForListIndex(index);
-}
+[[noreturn]] void IndexError(int index) { throw ERangeError::ForListIndex(index); }
 }  // namespace
 
 const std::string& TStringList::operator[](int index) const

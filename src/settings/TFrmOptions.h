@@ -17,14 +17,14 @@ public:
     std::int32_t TakeProfit = 0;
     std::int32_t Decimals = 0;
 
-    QComboBox* ComboBox2;   // time frame
-    QSpinBox* SpinEdit1;    // stop loss
-    QSpinBox* SpinEdit2;    // take profit
-    QComboBox* ComboBox1;   // decimals
-    QPushButton* Button3;   // Defaults
-    QPushButton* Button1;   // OK
-    QPushButton* Button4;   // Apply
-    QPushButton* Button2;   // Cancel
+    QComboBox* ComboBox2;  // time frame
+    QSpinBox* SpinEdit1;   // stop loss
+    QSpinBox* SpinEdit2;   // take profit
+    QComboBox* ComboBox1;  // decimals
+    QPushButton* Button3;  // Defaults
+    QPushButton* Button1;  // OK
+    QPushButton* Button4;  // Apply
+    QPushButton* Button2;  // Cancel
 
     void FormCreate();
     void ComboBox2Change();

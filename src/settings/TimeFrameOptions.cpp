@@ -17,8 +17,8 @@ void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32
     ReadTimeFrameOptions(SettingsFilePath(), index, stopLoss, takeProfit, decimals);
 }
 
-void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
-                          std::int32_t& takeProfit, std::int32_t& decimals)
+void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit,
+                          std::int32_t& decimals)
 {
     ReadTimeFrameOptions(rt::TIniFile(path).ReadSection(kSection), index, stopLoss, takeProfit, decimals);
 }

@@ -13,8 +13,8 @@ class TIniSection;
 namespace settings {
 
 inline constexpr int kTimeFrameCount = 7;
-inline constexpr std::array<const char*, kTimeFrameCount> kTimeFrameNames = {
-    "5 Min", "15 Min", "30 Min", "1 Hour", "4 Hours", "1 Day", "1 Week"};
+inline constexpr std::array<const char*, kTimeFrameCount> kTimeFrameNames = {"5 Min",   "15 Min", "30 Min", "1 Hour",
+                                                                             "4 Hours", "1 Day",  "1 Week"};
 inline constexpr std::array<std::int32_t, kTimeFrameCount> kDefaultStopLoss = {15, 30, 40, 50, 70, 80, 100};
 inline constexpr std::array<std::int32_t, kTimeFrameCount> kDefaultTakeProfit = {20, 30, 50, 70, 90, 120, 160};
 inline constexpr std::int32_t kDefaultDecimals = 4;
@@ -24,8 +24,8 @@ std::string SettingsFilePath();
 // For an index outside 0..6 the caller's stopLoss and takeProfit serve as defaults.
 void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals);
 // The same from the settings file at `path`.
-void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss,
-                          std::int32_t& takeProfit, std::int32_t& decimals);
+void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit,
+                          std::int32_t& decimals);
 // The same from the section "Main" of a settings file already read.
 void ReadTimeFrameOptions(const rt::TIniSection& main, std::int32_t index, std::int32_t& stopLoss,
                           std::int32_t& takeProfit, std::int32_t& decimals);

@@ -117,8 +117,8 @@ TVector Reconstruct(const TDecomposition& decomposition)
     const std::vector<double>& h = DaubechiesFilter(decomposition.Order);
     TVector y = decomposition.Approximation;
     for (std::size_t k = decomposition.Details.size(); k-- > 0;) {
-        const bool inputWasOdd = k > 0 ? decomposition.Details[k - 1].size() % 2 != 0
-                                       : decomposition.SignalLength % 2 != 0;
+        const bool inputWasOdd =
+            k > 0 ? decomposition.Details[k - 1].size() % 2 != 0 : decomposition.SignalLength % 2 != 0;
         y = ReconstructStep(h, y, decomposition.Details[k], inputWasOdd);
     }
     if (static_cast<std::int64_t>(y.size()) != decomposition.SignalLength) {

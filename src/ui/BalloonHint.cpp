@@ -14,8 +14,7 @@ namespace {
 
 class Balloon : public QFrame {
 public:
-    Balloon(const QString& header, const QString& text)
-        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+    Balloon(const QString& header, const QString& text) : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("BalloonHint");

@@ -80,7 +80,7 @@ QString ToQtFileFilter(const QString& filter)
 
 QUrl ToShellUrl(const QString& target)
 {
-    const QUrl url(target, QUrl::StrictMode);
+    QUrl url(target, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto")) {
         return url;
@@ -126,7 +126,7 @@ QString QtDialogService::OpenFileName(QWidget* parent, const QString& filter)
     static QHash<QString, QString> chosenFilter;
     static QString folder;
     QString selected = chosenFilter.value(filter);
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), folder, ToQtFileFilter(filter), &selected);
+    QString file = QFileDialog::getOpenFileName(parent, QString(), folder, ToQtFileFilter(filter), &selected);
     if (!file.isEmpty()) {
         chosenFilter.insert(filter, selected);
         folder = QFileInfo(file).absolutePath();

@@ -57,7 +57,7 @@ QString ScriptedDialogService::NextFile(const Call& call)
         Unexpected(call);
         return {};
     }
-    const QString answer = FileAnswers.front();
+    QString answer = FileAnswers.front();
     FileAnswers.pop_front();
     return answer;
 }

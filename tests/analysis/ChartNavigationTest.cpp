@@ -81,8 +81,9 @@ TEST_F(ChartNavigation, EachCommandMovesTheRangesByATenth)
         TFrmSupportLines fresh(nullptr, Source());
         fresh.RefillSeries1(Ten());
         Click(Child<ui::PictureButton>(&fresh, c.picture));
-        for (const auto& [axis, lo, hi] : {std::tuple{Axis::Bottom, c.xlo, c.xhi}, std::tuple{Axis::Top, c.xlo, c.xhi},
-                                           std::tuple{Axis::Left, c.ylo, c.yhi}, std::tuple{Axis::Right, c.ylo, c.yhi}}) {
+        for (const auto& [axis, lo, hi] :
+             {std::tuple{Axis::Bottom, c.xlo, c.xhi}, std::tuple{Axis::Top, c.xlo, c.xhi},
+              std::tuple{Axis::Left, c.ylo, c.yhi}, std::tuple{Axis::Right, c.ylo, c.yhi}}) {
             EXPECT_NEAR(fresh.Navigation->AxisAt(axis)->min(), lo, 1e-9) << c.picture << " axis " << axis;
             EXPECT_NEAR(fresh.Navigation->AxisAt(axis)->max(), hi, 1e-9) << c.picture << " axis " << axis;
         }
@@ -150,8 +151,8 @@ TEST_F(ChartNavigation, WheelZoomsAroundThePointerDragPansDoubleClickRestores)
     Show();
     // One notch in at a quarter of the way across and up: that point stays put, the spans shrink to 80 %.
     const QPointF at = InPlot(0.25, 0.25);
-    QWheelEvent wheel(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(window_.Chart1->viewport(), &wheel);
     ExpectRanges(2.25 - 2.25 * 0.8, 2.25 + 6.75 * 0.8, 12.25 - 2.25 * 0.8, 12.25 + 6.75 * 0.8);
 

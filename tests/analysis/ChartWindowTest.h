@@ -47,8 +47,8 @@ inline std::vector<double> Ten(double first = 10)
     return prices;
 }
 
-#define EXPECT_RANGE(axis, lo, hi)                                                                                      \
+#define EXPECT_RANGE(axis, lo, hi)                                                                                     \
     do {                                                                                                               \
-        EXPECT_NEAR((axis)->min(), (lo), 1e-9) << #axis;                                                              \
-        EXPECT_NEAR((axis)->max(), (hi), 1e-9) << #axis;                                                              \
+        EXPECT_NEAR((axis)->min(), (lo), 1e-9) << #axis;                                                               \
+        EXPECT_NEAR((axis)->max(), (hi), 1e-9) << #axis;                                                               \
     } while (false)

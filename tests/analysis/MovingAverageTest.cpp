@@ -40,7 +40,8 @@ TEST(MovingAverage, PeriodOneRepeatsThePricesFromPositionOne)
         for (std::size_t k = 0; k < points.size(); ++k) {
             EXPECT_EQ(points[k].X, static_cast<double>(k + 1)) << Name(type);
             // The simple one is a running sum of differences, equal up to rounding.
-            EXPECT_NEAR(points[k].Y, kTen[k + 1], type == TMAType::Simple ? 1e-12 : 0.0) << Name(type) << " at " << k + 1;
+            EXPECT_NEAR(points[k].Y, kTen[k + 1], type == TMAType::Simple ? 1e-12 : 0.0)
+                << Name(type) << " at " << k + 1;
         }
     }
 }

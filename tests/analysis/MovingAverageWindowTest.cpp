@@ -7,8 +7,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QLegend>
-#include <QLineEdit>
 #include <QLegendMarker>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -215,8 +215,9 @@ TEST_F(MovingAverageWindow, HelpPictureOpensItsBalloon)
     const auto balloons = dialogs.Of("balloon");
     ASSERT_EQ(balloons.size(), 1u);
     EXPECT_EQ(balloons[0].caption, "Help");
-    EXPECT_EQ(balloons[0].text, "Here you can automatically calculate and build various Moving Average values, zoom and "
-                                "pan the graph.\r\nPress Build Graph Button and set the parameters.");
+    EXPECT_EQ(balloons[0].text,
+              "Here you can automatically calculate and build various Moving Average values, zoom and "
+              "pan the graph.\r\nPress Build Graph Button and set the parameters.");
     EXPECT_EQ(balloons[0].anchor, Window().imgHelp);
     EXPECT_EQ(balloons[0].visibleMs, 500000);
 }

@@ -1,5 +1,5 @@
-#include "Expect.h"
 #include "analysis/SupportLines.h"
+#include "Expect.h"
 #include "runtime/Exceptions.h"
 
 #include <cmath>

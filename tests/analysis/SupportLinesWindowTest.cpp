@@ -70,10 +70,10 @@ TEST_F(SupportLinesWindow, LooksAsDescribed)
         const char* hint;
         QRect place;
     } pictures[] = {
-        {"BuildImage", "Build lines", {16, 8, 89, 33}},    {"ZoomInImage", "Zoom In", {120, 8, 25, 33}},
-        {"ZoomOutImage", "Zoom Out", {154, 8, 25, 33}},    {"OriginalZoomImage", "Original zoom", {190, 8, 25, 33}},
-        {"MoveUpImage", "Move up", {233, 8, 30, 33}},      {"MoveDownImage", "Move down", {265, 8, 30, 33}},
-        {"MoveLeftImage", "Move left", {299, 8, 30, 33}},  {"MoveRightImage", "Move right", {333, 8, 30, 33}},
+        {"BuildImage", "Build lines", {16, 8, 89, 33}},   {"ZoomInImage", "Zoom In", {120, 8, 25, 33}},
+        {"ZoomOutImage", "Zoom Out", {154, 8, 25, 33}},   {"OriginalZoomImage", "Original zoom", {190, 8, 25, 33}},
+        {"MoveUpImage", "Move up", {233, 8, 30, 33}},     {"MoveDownImage", "Move down", {265, 8, 30, 33}},
+        {"MoveLeftImage", "Move left", {299, 8, 30, 33}}, {"MoveRightImage", "Move right", {333, 8, 30, 33}},
         {"ExitImage", "Close", {388, 8, 30, 33}},
     };
     for (const auto& p : pictures) {
@@ -207,7 +207,8 @@ TEST_F(SupportLinesWindow, AStretchThatCannotBeFittedKeepsThePreviousLines)
         {5, 5, "Invalid floating point operation"},
         {30, 30, "Invalid floating point operation"},
         {50, 49,
-         "The calculation period 50..49 cannot be used: start and end must lie within 0..49, the start before the end."},
+         "The calculation period 50..49 cannot be used: start and end must lie within 0..49, the start before the "
+         "end."},
         {9, 3,
          "The calculation period 9..3 cannot be used: start and end must lie within 0..49, the start before the end."},
     };

@@ -38,7 +38,8 @@ protected:
         }
         for (const QWidget* box : std::initializer_list<const QWidget*>{
                  w.StopLossShortStaticText, w.TakeProfitShortStaticText, w.PredictedPriceShortStaticText,
-                 w.StopLossLongStaticText, w.TakeProfitLongStaticText, w.PredictedPriceLongStaticText, w.Label1, w.Label2}) {
+                 w.StopLossLongStaticText, w.TakeProfitLongStaticText, w.PredictedPriceLongStaticText, w.Label1,
+                 w.Label2}) {
             texts << box->property("text").toString();
         }
         return texts;
@@ -70,20 +71,25 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     EXPECT_EQ(loaded.ShortTermAddEdit->text(), "1.3399");
     EXPECT_EQ(loaded.ShortSignal, saved.ShortSignal);
     EXPECT_EQ(loaded.LongSignal, saved.LongSignal);
-    for (const auto& [a, b] : {std::pair{loaded.ShortSeries, saved.ShortSeries}, {loaded.LongSeries, saved.LongSeries}}) {
+    for (const auto& [a, b] :
+         {std::pair{loaded.ShortSeries, saved.ShortSeries}, {loaded.LongSeries, saved.LongSeries}}) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             EXPECT_NEAR(a[i], b[i], 1e-14) << "15 significant digits";
         }
     }
     EXPECT_EQ(loaded.Memo5.size(), 10);
-    for (QWidget* shown : std::initializer_list<QWidget*>{loaded.PaintBox1, loaded.PaintBox2, loaded.Image30, loaded.Image31,
-                                                          loaded.Image4, loaded.Image5, loaded.Image20, loaded.Image21}) {
+    for (QWidget* shown :
+         std::initializer_list<QWidget*>{loaded.PaintBox1, loaded.PaintBox2, loaded.Image30, loaded.Image31,
+                                         loaded.Image4, loaded.Image5, loaded.Image20, loaded.Image21}) {
         EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
     }
-    for (const auto& [a, b] : {std::pair<QWidget*, QWidget*>{loaded.PaintBox1, saved.PaintBox1}, {loaded.PaintBox2, saved.PaintBox2},
-                               {loaded.Image4, saved.Image4}, {loaded.Image21, saved.Image21}}) {
-        EXPECT_EQ(a->grab().toImage(), b->grab().toImage()) << "the same pictures and charts: " << a->objectName().toStdString();
+    for (const auto& [a, b] : {std::pair<QWidget*, QWidget*>{loaded.PaintBox1, saved.PaintBox1},
+                               {loaded.PaintBox2, saved.PaintBox2},
+                               {loaded.Image4, saved.Image4},
+                               {loaded.Image21, saved.Image21}}) {
+        EXPECT_EQ(a->grab().toImage(), b->grab().toImage())
+            << "the same pictures and charts: " << a->objectName().toStdString();
     }
     dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     loaded.CalculateButtonClick();

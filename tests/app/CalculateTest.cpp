@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QSignalBlocker>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -39,7 +39,10 @@ protected:
         }
         return prices;
     }
-    QStringList Files(const QString& pattern) const { return QDir(QString::fromStdString(folder.Path())).entryList({pattern}, QDir::Files); }
+    QStringList Files(const QString& pattern) const
+    {
+        return QDir(QString::fromStdString(folder.Path())).entryList({pattern}, QDir::Files);
+    }
     std::vector<std::string> LogLines() const
     {
         const QStringList logs = Files("SignalData_*.txt");
@@ -70,8 +73,8 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
     EXPECT_EQ(w.PredictedPriceShortStaticText->text(), QString::fromStdString(rt::FormatPrice(w.ShortSeries[10], 4)));
     EXPECT_EQ(w.ShortSeries.size(), 11u);
     EXPECT_EQ(w.LongSeries.size(), 11u);
-    for (QWidget* shown : std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4, w.Image5,
-                                                          w.Image20, w.Image21}) {
+    for (QWidget* shown : std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4,
+                                                          w.Image5, w.Image20, w.Image21}) {
         EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
     }
     // The Results panel ends at x 994: the long-term picture stays inside it.
@@ -116,9 +119,9 @@ TEST_F(Calculate, IndexLevelResultsShowWholeAndReadable)
     ASSERT_EQ(w.LongSignal, calc::kSell);
     EXPECT_EQ(w.StopLossShortStaticText->text(), "10336.75");  // 30 pips of 0.01 below 10337.05
     EXPECT_NEAR(w.ShortSeries[10], 10337.05, 80) << "predicted in the prices' own range";
-    for (QWidget* box : std::initializer_list<QWidget*>{w.StopLossShortStaticText, w.TakeProfitShortStaticText,
-                                                        w.StopLossLongStaticText, w.TakeProfitLongStaticText,
-                                                        w.PredictedPriceShortStaticText, w.PredictedPriceLongStaticText}) {
+    for (QWidget* box : std::initializer_list<QWidget*>{
+             w.StopLossShortStaticText, w.TakeProfitShortStaticText, w.StopLossLongStaticText,
+             w.TakeProfitLongStaticText, w.PredictedPriceShortStaticText, w.PredictedPriceLongStaticText}) {
         const QString text = box->property("text").toString();
         EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(text), box->width() - 4) << text.toStdString();
         EXPECT_GE(box->font().pixelSize(), 8) << text.toStdString();
@@ -171,7 +174,8 @@ TEST_F(Calculate, AnIncompleteLongRowIsSkippedSilentlyAndLoggedAsNoData)
     const auto lines = LogLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "SELL");
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"Long Term Signal:", "NO DATA"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"Long Term Signal:", "NO DATA"}));
 }
 
 TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
@@ -192,7 +196,8 @@ void ExpectNoNonNumbers(const QWidget& window, const std::string& context)
 {
     static const QRegularExpression nonNumber(R"(\b(nan|inf|infinity)\b)", QRegularExpression::CaseInsensitiveOption);
     for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
-        EXPECT_TRUE(!edit->isReadOnly() || !nonNumber.match(edit->text()).hasMatch()) << context << ": " << edit->objectName().toStdString();
+        EXPECT_TRUE(!edit->isReadOnly() || !nonNumber.match(edit->text()).hasMatch())
+            << context << ": " << edit->objectName().toStdString();
     }
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         EXPECT_FALSE(nonNumber.match(label->text()).hasMatch()) << context << ": " << label->objectName().toStdString();
@@ -314,7 +319,9 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
         const QSignalBlocker quiet(w.ComboBox1);
         w.ComboBox1->setCurrentIndex(1);
     }
-    w.Memo5 << "1.1" << "1.2" << "1.3";
+    w.Memo5 << "1.1"
+            << "1.2"
+            << "1.3";
     dialogs.ExpectMessage("Input error", "Not enough long term prices: the long term signal needs at least 10 prices.");
     w.CalculateButtonClick();
     EXPECT_TRUE(w.NotCalculated);

@@ -22,7 +22,10 @@ protected:
         return *window_;
     }
     template <typename T>
-    T* Find(const char* name) { return Child<T>(&Window(), name); }
+    T* Find(const char* name)
+    {
+        return Child<T>(&Window(), name);
+    }
     void Click(const char* picture) { QTest::mouseClick(Find<ui::PictureButton>(picture), Qt::LeftButton); }
 
     std::unique_ptr<TfrmNeuralNetExtend> window_;
@@ -52,8 +55,9 @@ TEST_F(CalculationWindow, NewWindowStartsEmptyOnFifteenMinutes)
     EXPECT_TRUE(w.ShortTermNoData && w.LongTermNoData);
     EXPECT_EQ(w.ShortSeries.size(), 11u);
     EXPECT_EQ(w.LongSeries.size(), 51u);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4, w.Image5,
-                                                           w.Image20, w.Image21, w.ProgressBar1, w.Image34, w.Label3}) {
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4, w.Image5, w.Image20,
+                                         w.Image21, w.ProgressBar1, w.Image34, w.Label3}) {
         EXPECT_TRUE(w.isHidden() || hidden->isHidden()) << hidden->objectName().toStdString();
         EXPECT_FALSE(hidden->isVisibleTo(&w)) << hidden->objectName().toStdString();
     }
@@ -81,8 +85,14 @@ TEST_F(CalculationWindow, TabWalksAlongEachRowThenToTheParameters)
     for (int k = 11; k <= 20; ++k) {
         expected << QString("Edit%1").arg(k);
     }
-    expected << "LongTermAddEdit" << "ComboBox1" << "TimeFrameComboBox" << "CurrencyComboBox" << "MarketComboBox"
-             << "StopLossEdit" << "TakeProfitEdit" << "DecimalComboBox";
+    expected << "LongTermAddEdit"
+             << "ComboBox1"
+             << "TimeFrameComboBox"
+             << "CurrencyComboBox"
+             << "MarketComboBox"
+             << "StopLossEdit"
+             << "TakeProfitEdit"
+             << "DecimalComboBox";
     EXPECT_EQ(order, expected);
 }
 
@@ -194,7 +204,8 @@ TEST_F(CalculationWindow, DecimalsWithABadStopLossWriteNothing)
 TEST_F(CalculationWindow, HelpPicturesOpenTheirBalloons)
 {
     TfrmNeuralNetExtend& w = Window();
-    const char* pictures[] = {"Image15", "Image16", "Image25", "Image26", "Image27", "Image28", "Image29", "Image30", "Image31"};
+    const char* pictures[] = {"Image15", "Image16", "Image25", "Image26", "Image27",
+                              "Image28", "Image29", "Image30", "Image31"};
     const int tags[] = {0, 1, 2, 3, 4, 5, 6, 7, 7};
     for (int i = 0; i < 9; ++i) {
         auto* picture = Find<ui::PictureButton>(pictures[i]);

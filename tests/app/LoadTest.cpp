@@ -54,9 +54,9 @@ protected:
     };
     Snapshot Take() const
     {
-        return {Row(1),          Row(11),         w.Memo5,
-                w.LongLoadedSeries.values(),      chart,          w.NotCalculated,
-                w.LongTermNoData, w.ComboBox1->currentIndex(),   w.windowTitle()};
+        return {Row(1),         Row(11),         w.Memo5,          w.LongLoadedSeries.values(),
+                chart,          w.NotCalculated, w.LongTermNoData, w.ComboBox1->currentIndex(),
+                w.windowTitle()};
     }
 
     TfrmNeuralNetExtend w;
@@ -139,7 +139,11 @@ TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
     } cases[] = {
         {"bad.csv", badAmongTheLast, "Corvatek", "'1.2x50' is not a valid floating point value", {}},
         {"few.csv", Csv(3), "Information", "The file holds only 3 prices; at least 10 are needed.", {}},
-        {"none.xml", "<Workbook></Workbook>\n", "Information", "The file holds only 0 prices; at least 10 are needed.", {}},
+        {"none.xml",
+         "<Workbook></Workbook>\n",
+         "Information",
+         "The file holds only 0 prices; at least 10 are needed.",
+         {}},
         {"prices.doc", Csv(20), "Information", "Unsupported file format!", {}},
         {"column.csv", "1,2\n", "Corvatek", "List index out of bounds (7)", "7"},
         {"column.txt", "a\nb\nc\nd\n1,2\n", "Corvatek", "'x' is not a valid integer value", "x"},

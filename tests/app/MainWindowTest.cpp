@@ -1,24 +1,23 @@
 #include "WindowTest.h"
-#include "app/AppWindows.h"
 #include "analysis/TFrmMovingAverage.h"
 #include "analysis/TFrmSetLinesPeriod.h"
 #include "analysis/TFrmSetMAOptions.h"
 #include "analysis/TFrmSupportLines.h"
+#include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
-#include "ui/PictureButton.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "money/TFrmMoneyManager.h"
 #include "settings/TFrmOptions.h"
+#include "ui/PictureButton.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
-#include <QTextBrowser>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -26,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -283,7 +283,7 @@ TEST_F(MainWindow, OptionsDialogRules)
         [](TFrmOptions& options) {
             EXPECT_EQ(options.windowTitle(), "Options");
             EXPECT_EQ(options.ComboBox1->currentText(), "4") << "a stored 9 reads as the default";
-            options.SpinEdit1->setValue(-7);  // stored as typed
+            options.SpinEdit1->setValue(-7);        // stored as typed
             options.ComboBox2->setCurrentIndex(3);  // the edits for "5 Min" are dropped
             EXPECT_EQ(options.SpinEdit1->value(), 50);
             options.SpinEdit1->setValue(-7);
@@ -299,9 +299,8 @@ TEST_F(MainWindow, RefusedSettingsWriteShowsTheErrorAndKeepsTheFile)
 {
     WriteSettings("[Main]\r\nStopLoss0=15\r\n");
     dialogs.ExpectMessage("Corvatek", QString::fromStdString("Unable to write to " + folder.File("SYS")));
-    WithReadOnlyFolder(folder.Path(), [&] {
-        WithOptions([](TFrmOptions& options) { options.Button4->click(); }, "Button2");
-    });
+    WithReadOnlyFolder(folder.Path(),
+                       [&] { WithOptions([](TFrmOptions& options) { options.Button4->click(); }, "Button2"); });
     EXPECT_EQ(dialogs.Of("message").at(0).icon, ui::MsgIcon::Error);
     EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nStopLoss0=15\r\n");
 }
@@ -316,9 +315,9 @@ TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
     for (int i = 0; i < help.Contents->count(); ++i) {
         sections << help.Contents->item(i)->text();
     }
-    EXPECT_EQ(sections, QStringList({"Entering prices", "Loading prices from a file", "Calculate", "Reading the results",
-                                     "The calculation file", "Chart windows", "Money manager",
-                                     "Options and the settings file"}));
+    EXPECT_EQ(sections,
+              QStringList({"Entering prices", "Loading prices from a file", "Calculate", "Reading the results",
+                           "The calculation file", "Chart windows", "Money manager", "Options and the settings file"}));
     EXPECT_TRUE(help.FindNext("Signal was allready calculated"));
     EXPECT_EQ(help.Browser->textCursor().selectedText(), "Signal was allready calculated");
     EXPECT_FALSE(help.FindNext("no such words anywhere"));

@@ -25,8 +25,8 @@ T* Child(const QObject* parent, const QString& name)
             names << child->objectName();
         }
     }
-    ADD_FAILURE() << "no control '" << name.toStdString() << "' of that kind; there are: "
-                  << names.join(", ").toStdString();
+    ADD_FAILURE() << "no control '" << name.toStdString()
+                  << "' of that kind; there are: " << names.join(", ").toStdString();
     throw std::runtime_error("missing control " + name.toStdString());
 }
 

@@ -23,10 +23,7 @@ using namespace calc;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::set<std::string> FolderNames(const std::string& folder)
 {
@@ -284,7 +281,9 @@ TEST(CalcFile, LoadingReadsDefaultsForWhatIsMissingOrMalformed)
         {"the first add key alone is overwritten by the missing second", "[Main]\nVal_1_11=1.1\n",
          [](TCalcFileRecord&) {}},
         {"more values counted than stored", "[Main]\nSumSignal_2_Count=3\nSumSignal_20=1.5\nSumSignal_21=1.6\n",
-         [](TCalcFileRecord& r) { r.LongSeries = {1.5, 1.6, 0}; }},
+         [](TCalcFileRecord& r) {
+             r.LongSeries = {1.5, 1.6, 0};
+         }},
         {"fewer values counted than stored", "[Main]\nSumSignal_2_Count=1\nSumSignal_20=1.5\nSumSignal_21=1.6\n",
          [](TCalcFileRecord& r) { r.LongSeries = {1.5}; }},
         {"negative count", "[Main]\nSumSignal_2_Count=-5\nSumSignal_20=1.5\n", [](TCalcFileRecord&) {}},
@@ -409,8 +408,8 @@ TEST(CalcFile, ASaveClearsOnlyItsOwnInterruptedTemporaryFiles)
     for (const char* name : {"calc.SAV.tmpAb12Cd", "calc.SAV.tmpzzzzzz"}) {
         WriteFile(folder.File(name), "[Main]\r\nVal_1_01=1.2\r\n");
     }
-    const std::set<std::string> kept = {"calc.SAV.tmpAb12C", "calc.SAV.tmpAb12Cde", "calc.SAV.tmpAb-2Cd",
-                                        "other.SAV.tmpAb12Cd", "calc.SAVXtmpAb12Cd", "notes.txt"};
+    const std::set<std::string> kept = {"calc.SAV.tmpAb12C",   "calc.SAV.tmpAb12Cde", "calc.SAV.tmpAb-2Cd",
+                                        "other.SAV.tmpAb12Cd", "calc.SAVXtmpAb12Cd",  "notes.txt"};
     for (const auto& name : kept) {
         WriteFile(folder.File(name), "keep");
     }

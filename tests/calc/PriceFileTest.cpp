@@ -1,5 +1,5 @@
-#include "calc/PriceFields.h"
 #include "calc/PriceFile.h"
+#include "calc/PriceFields.h"
 
 #include "Expect.h"
 #include "TempFolder.h"
@@ -48,10 +48,7 @@ TLoadedPrices Load(TPriceFileKind kind, const std::string& text, const TColumnPr
     }
 }
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Lines "d,t,o,h,l,<i>" for i from `from` to `to` (inclusive).
 std::string CsvLines(int from, int to, const std::string& ending = "\r\n")
@@ -128,10 +125,14 @@ TEST(PriceFile, KindByExtensionInAnyCase)
         std::string path;
         TPriceFileKind kind;
     } cases[] = {
-        {"/data/prices.csv", TPriceFileKind::Csv},   {"EURUSD60.CSV", TPriceFileKind::Csv},
-        {"book.Xml", TPriceFileKind::Xml},           {"/a.b/hourly.txt", TPriceFileKind::Txt},
-        {"window.SAV", TPriceFileKind::Sav},         {"prices.prn", TPriceFileKind::Unsupported},
-        {"prices.csv.bak", TPriceFileKind::Unsupported}, {"/a.csv/prices", TPriceFileKind::Unsupported},
+        {"/data/prices.csv", TPriceFileKind::Csv},
+        {"EURUSD60.CSV", TPriceFileKind::Csv},
+        {"book.Xml", TPriceFileKind::Xml},
+        {"/a.b/hourly.txt", TPriceFileKind::Txt},
+        {"window.SAV", TPriceFileKind::Sav},
+        {"prices.prn", TPriceFileKind::Unsupported},
+        {"prices.csv.bak", TPriceFileKind::Unsupported},
+        {"/a.csv/prices", TPriceFileKind::Unsupported},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PriceFileKindOf(c.path), c.kind) << c.path;
@@ -164,26 +165,61 @@ void ExpectReads(const TReadCase& c)
 TEST(PriceFile, CsvColumnPromptAndHeaders)
 {
     const TReadCase cases[] = {
-        {"column 5 of a MetaTrader line", TPriceFileKind::Csv, "2008.01.02,00:00,1.4580,1.4600,1.4570,1.4590,100\n", {},
-         {"1.4590"}, {}},
-        {"a double comma is one separator", TPriceFileKind::Csv, "2008.01.02,10:00,1.4580,1.4600,,1.4570,1.4590\n", {},
-         {"1.4590"}, {}},
+        {"column 5 of a MetaTrader line",
+         TPriceFileKind::Csv,
+         "2008.01.02,00:00,1.4580,1.4600,1.4570,1.4590,100\n",
+         {},
+         {"1.4590"},
+         {}},
+        {"a double comma is one separator",
+         TPriceFileKind::Csv,
+         "2008.01.02,10:00,1.4580,1.4600,,1.4570,1.4590\n",
+         {},
+         {"1.4590"},
+         {}},
         {"tabs separate too", TPriceFileKind::Csv, "d\tt\t1\t2\t3\t1.5\t9\n", {}, {"1.5"}, {}},
-        {"five fields: asked once, cancel takes the last field", TPriceFileKind::Csv, "d,t,1,2,3.5\nd,t,1,2,3.6\n",
-         {std::nullopt}, {"3.5", "3.6"}, {"4"}},
-        {"the answer holds for the following lines", TPriceFileKind::Csv, "d,t,1.1,2,3\nd,t,1.2,2,3\n", {"2"},
-         {"1.1", "1.2"}, {"4"}},
-        {"a shorter line asks again", TPriceFileKind::Csv, "d,t,o,h,l,1.1,v\nd,t,o,2.2\nd,t,o,3.3,x,y,z\n", {},
-         {"1.1", "2.2", "3.3"}, {"3"}},
-        {"blank lines give nothing and ask nothing", TPriceFileKind::Csv,
-         "\nd,t,o,h,l,1\n   \n\t\n,,\n\r\nd,t,o,h,l,2\n", {}, {"1", "2"}, {}},
-        {"header with Close", TPriceFileKind::Csv, "Date,Open,High,Low,Close,Volume\n2008.01.02,1.1,1.3,1.0,1.2,500\n",
-         {}, {"1.2"}, {}},
-        {"tab-separated <CLOSE> header", TPriceFileKind::Csv,
-         "<DATE>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\r\n1971.01.01\t0.5\t0.6\t0.4\t0.55\t10\r\n", {}, {"0.55"},
+        {"five fields: asked once, cancel takes the last field",
+         TPriceFileKind::Csv,
+         "d,t,1,2,3.5\nd,t,1,2,3.6\n",
+         {std::nullopt},
+         {"3.5", "3.6"},
+         {"4"}},
+        {"the answer holds for the following lines",
+         TPriceFileKind::Csv,
+         "d,t,1.1,2,3\nd,t,1.2,2,3\n",
+         {"2"},
+         {"1.1", "1.2"},
+         {"4"}},
+        {"a shorter line asks again",
+         TPriceFileKind::Csv,
+         "d,t,o,h,l,1.1,v\nd,t,o,2.2\nd,t,o,3.3,x,y,z\n",
+         {},
+         {"1.1", "2.2", "3.3"},
+         {"3"}},
+        {"blank lines give nothing and ask nothing",
+         TPriceFileKind::Csv,
+         "\nd,t,o,h,l,1\n   \n\t\n,,\n\r\nd,t,o,h,l,2\n",
+         {},
+         {"1", "2"},
+         {}},
+        {"header with Close",
+         TPriceFileKind::Csv,
+         "Date,Open,High,Low,Close,Volume\n2008.01.02,1.1,1.3,1.0,1.2,500\n",
+         {},
+         {"1.2"},
+         {}},
+        {"tab-separated <CLOSE> header",
+         TPriceFileKind::Csv,
+         "<DATE>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\r\n1971.01.01\t0.5\t0.6\t0.4\t0.55\t10\r\n",
+         {},
+         {"0.55"},
          {}},
         {"quoted header", TPriceFileKind::Csv, "\"Date\",\" close \"\n2008.01.02,1.25\n", {}, {"1.25"}, {}},
-        {"Close only counts on the first line", TPriceFileKind::Csv, "d,t,o,h,l,1\nd,Close,o,h,l,2\n", {}, {"1", "2"},
+        {"Close only counts on the first line",
+         TPriceFileKind::Csv,
+         "d,t,o,h,l,1\nd,Close,o,h,l,2\n",
+         {},
+         {"1", "2"},
          {}},
     };
     for (const auto& c : cases) {
@@ -194,24 +230,48 @@ TEST(PriceFile, CsvColumnPromptAndHeaders)
 TEST(PriceFile, TxtSkipsAndBlankGroups)
 {
     const TReadCase cases[] = {
-        {"first line Date: one line skipped, column 5", TPriceFileKind::Txt,
-         "Date,Time,Open,High,Low,Last,Vol\nd,t,1,2,3,4.5,9\n", {}, {"4.5"}, {}},
-        {"third line Time: three lines skipped, column 4", TPriceFileKind::Txt,
-         "Symbol EURUSD\nPeriod 60\nTime,Open,High,Low,Close\nt,1,2,3,4.25,9\n", {}, {"4.25"}, {}},
+        {"first line Date: one line skipped, column 5",
+         TPriceFileKind::Txt,
+         "Date,Time,Open,High,Low,Last,Vol\nd,t,1,2,3,4.5,9\n",
+         {},
+         {"4.5"},
+         {}},
+        {"third line Time: three lines skipped, column 4",
+         TPriceFileKind::Txt,
+         "Symbol EURUSD\nPeriod 60\nTime,Open,High,Low,Close\nt,1,2,3,4.25,9\n",
+         {},
+         {"4.25"},
+         {}},
         {"otherwise four lines skipped", TPriceFileKind::Txt, "l1\nl2\nl3\nl4\nt,1,2,3,4.75,9\n", {}, {"4.75"}, {}},
         {"three blanks separate", TPriceFileKind::Txt, "Date\nd   t   1   2   3   1.5\n", {}, {"1.5"}, {}},
         {"one or two blanks do not", TPriceFileKind::Txt, "Date\na b,c  d,e,f,g,7.5\n", {}, {"7.5"}, {}},
-        {"each group of three is a tab", TPriceFileKind::Txt, "Date\nd    t      1    2    3    8.5\n", {},
-         {" 8.5"}, {}},
-        {"quoted header", TPriceFileKind::Txt,
+        {"each group of three is a tab",
+         TPriceFileKind::Txt,
+         "Date\nd    t      1    2    3    8.5\n",
+         {},
+         {" 8.5"},
+         {}},
+        {"quoted header",
+         TPriceFileKind::Txt,
          "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"\r\n"
          "02/23/2010,05:15,351.99,352.26,351.20,352.12,126,224\r\n",
-         {}, {"352.12"}, {}},
-        {"<CLOSE> header without Date", TPriceFileKind::Txt,
+         {},
+         {"352.12"},
+         {}},
+        {"<CLOSE> header without Date",
+         TPriceFileKind::Txt,
          "<TICKER>,<DTYYYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\n"
          "EURUSD,20100101,000000,1.1,1.2,1.0,1.15,100\n",
-         {}, {"1.15"}, {}},
-        {"byte order mark before Date", TPriceFileKind::Txt, "\xEF\xBB\xBF" "Date\nd,t,1,2,3,2.5\n", {}, {"2.5"}, {}},
+         {},
+         {"1.15"},
+         {}},
+        {"byte order mark before Date",
+         TPriceFileKind::Txt,
+         "\xEF\xBB\xBF"
+         "Date\nd,t,1,2,3,2.5\n",
+         {},
+         {"2.5"},
+         {}},
         {"too few fields ask as in CSV", TPriceFileKind::Txt, "Date\nd   t   1.5\n", {}, {"1.5"}, {"2"}},
     };
     for (const auto& c : cases) {
@@ -233,14 +293,25 @@ TEST(PriceFile, XmlTakesEveryFourthNumberCellOfTheFile)
     const TReadCase cases[] = {
         {"five cells per row", TPriceFileKind::Xml, fiveCellRows, {}, {"4", "8", "12"}, {}},
         {"value trimmed", TPriceFileKind::Xml, fourCells, {}, {"1.5"}, {}},
-        {"marker without the blank", TPriceFileKind::Xml, "<Data ss:Type=\"Number\">1</Data>\n" + fourCells, {},
-         {"1.5"}, {}},
-        {"one marker per line", TPriceFileKind::Xml,
+        {"marker without the blank",
+         TPriceFileKind::Xml,
+         "<Data ss:Type=\"Number\">1</Data>\n" + fourCells,
+         {},
+         {"1.5"},
+         {}},
+        {"one marker per line",
+         TPriceFileKind::Xml,
          "<Data ss:Type=\"Number\" >1</Data><Data ss:Type=\"Number\" >2</Data>\n" + XmlCell("3") + XmlCell("4") +
              XmlCell("5"),
-         {}, {"5"}, {}},
-        {"other cells ignored", TPriceFileKind::Xml, "<Data ss:Type=\"String\" >EURUSD</Data>\n" + fourCells, {},
-         {"1.5"}, {}},
+         {},
+         {"5"},
+         {}},
+        {"other cells ignored",
+         TPriceFileKind::Xml,
+         "<Data ss:Type=\"String\" >EURUSD</Data>\n" + fourCells,
+         {},
+         {"1.5"},
+         {}},
     };
     for (const auto& c : cases) {
         ExpectReads(c);
@@ -421,7 +492,9 @@ TEST(PriceFile, ContentThatIsNotText)
         std::string text;
     } cases[] = {
         {"nul.csv", CsvLines(1, 20) + std::string("d,t,o,h,l,\0\x01\x02", 13) + CsvLines(21, 30)},
-        {"utf16.txt", std::string("\xFF\xFE" "D\0a\0t\0e\0", 10)},
+        {"utf16.txt", std::string("\xFF\xFE"
+                                  "D\0a\0t\0e\0",
+                                  10)},
         {"endless.xml", std::string(kPriceFileChunk + 10, 'x')},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
+#include "calc/SignalPipeline.h"
 #include "Expect.h"
 #include "TempFolder.h"
 #include "calc/SignalNetwork.h"
-#include "calc/SignalPipeline.h"
 #include "runtime/Convert.h"
 
 #include <cmath>
@@ -33,7 +33,10 @@ protected:
         net->SetEpochCount(200);
     }
     TSignalOutput Run(const TSignalInput& input) { return RunSignalPipeline(*net, input, folder.File("1.txt")); }
-    static std::array<double, 4> Last4(const std::vector<double>& v) { return {v[v.size() - 4], v[v.size() - 3], v[v.size() - 2], v.back()}; }
+    static std::array<double, 4> Last4(const std::vector<double>& v)
+    {
+        return {v[v.size() - 4], v[v.size() - 3], v[v.size() - 2], v.back()};
+    }
 
     TempFolder folder;
     FixedSeed seed{5};

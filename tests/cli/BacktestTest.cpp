@@ -1,5 +1,5 @@
-#include "Expect.h"
 #include "cli/Backtest.h"
+#include "Expect.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(Backtest, WilsonIntervalOnKnownValues)
     const struct {
         std::size_t wins, trials;
         double low, high;
-    } cases[] = {{0, 0, 0, 1}, {5, 10, 0.2366, 0.7634}, {0, 10, 0, 0.2775}, {10, 10, 0.7225, 1}, {81, 263, 0.2553, 0.3662}};
+    } cases[] = {
+        {0, 0, 0, 1}, {5, 10, 0.2366, 0.7634}, {0, 10, 0, 0.2775}, {10, 10, 0.7225, 1}, {81, 263, 0.2553, 0.3662}};
     for (const auto& c : cases) {
         const TInterval interval = WilsonInterval(c.wins, c.trials);
         EXPECT_NEAR(interval.Low, c.low, 5e-5) << c.wins << "/" << c.trials;
@@ -41,7 +42,7 @@ TEST(Backtest, TradesAreFollowedCloseByClose)
     } cases[] = {{calc::kBuy, 0.9, 1.15, 4, TOutcome::Win, 1500},   // take profit at bar 2 first
                  {calc::kBuy, 0.9, 1.4, 4, TOutcome::Loss, -1000},  // the stop loss at bar 3 comes first
                  {calc::kSell, 1.25, 0.85, 4, TOutcome::Win, 1500},
-                 {calc::kBuy, 0.5, 2.0, 2, TOutcome::Open, 2000},   // neither within two bars: the move to bar 2
+                 {calc::kBuy, 0.5, 2.0, 2, TOutcome::Open, 2000},  // neither within two bars: the move to bar 2
                  {calc::kNoTrade, 0, 0, 4, TOutcome::NoTrade, 0}};
     for (const auto& c : cases) {
         const TTradeResult result = FollowTrade(prices, 0, c.signal, c.stopLoss, c.takeProfit, c.horizon, 10000);

@@ -46,8 +46,9 @@ inline std::string LogText(std::int64_t n) { return calc::SignalLogText(LogVersi
 // Settings version n writes time frame n % 7: stop loss n, take profit n + 1, decimals n % 5 + 1.
 inline void WriteSettingsVersion(std::int64_t n)
 {
-    settings::WriteTimeFrameOptions(static_cast<std::int32_t>(n % settings::kTimeFrameCount), static_cast<std::int32_t>(n),
-                                    static_cast<std::int32_t>(n + 1), static_cast<std::int32_t>(n % 5 + 1));
+    settings::WriteTimeFrameOptions(static_cast<std::int32_t>(n % settings::kTimeFrameCount),
+                                    static_cast<std::int32_t>(n), static_cast<std::int32_t>(n + 1),
+                                    static_cast<std::int32_t>(n % 5 + 1));
 }
 
 }  // namespace killtest

@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         } else if (kind == "calc") {
             calc::SaveCalcFile(folder + "/prices.sav", killtest::CalcVersion(n));
         } else if (kind == "log") {
-            calc::SaveSignalLog(folder + "/SignalData.txt", killtest::LogVersion(n, true), killtest::LogVersion(n, false));
+            calc::SaveSignalLog(folder + "/SignalData.txt", killtest::LogVersion(n, true),
+                                killtest::LogVersion(n, false));
         } else {
             return 2;
         }

@@ -67,8 +67,8 @@ QStringList DrawnTexts(QChartView* chart)
     QApplication::processEvents();
     QStringList texts;
     for (const QGraphicsItem* item : chart->scene()->items()) {
-        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible() &&
-                                                                              !text->toPlainText().isEmpty()) {
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+            text && text->isVisible() && !text->toPlainText().isEmpty()) {
             texts << text->toPlainText();
         }
     }
@@ -133,19 +133,32 @@ TEST_F(MoneyManager, OpensOnTheAccountPageWithEveryControlInPlace)
         const char* name;
         QRect place;  // an empty size: only the place is given
     } controls[] = {
-        {w.TabSheet1, "AccountEdit", {208, 46, 85, 21}}, {w.TabSheet1, "ComboBox2", {208, 70, 0, 0}},
-        {w.TabSheet1, "RiskEdit", {208, 94, 0, 0}},      {w.TabSheet1, "PipsCostEdit", {208, 118, 0, 0}},
-        {w.TabSheet1, "Label5", {182, 168, 0, 0}},       {w.TabSheet1, "Chart1", {312, 40, 179, 147}},
-        {w.TabSheet1, "NextImage", {382, 213, 120, 36}}, {w.TabSheet1, "Image28", {153, 196, 0, 0}},
-        {w.TabSheet2, "ComboBox1", {46, 128, 0, 0}},     {w.TabSheet2, "OpenEdit", {208, 46, 0, 0}},
-        {w.TabSheet2, "LimitEdit", {208, 70, 0, 0}},     {w.TabSheet2, "StopLossEdit", {208, 94, 0, 0}},
-        {w.TabSheet2, "Chart2", {312, 40, 179, 147}},    {w.TabSheet2, "BackImage", {252, 213, 120, 36}},
-        {w.TabSheet2, "CalculateImage", {382, 213, 120, 36}}, {w.TabSheet2, "Image4", {145, 129, 0, 0}},
-        {w.TabSheet3, "RiskPipsLabel", {114, 54, 0, 0}}, {w.TabSheet3, "RewardPipsLabel", {114, 84, 0, 0}},
-        {w.TabSheet3, "TradeRiskLabel", {274, 54, 0, 0}}, {w.TabSheet3, "TradeRewardLabel", {274, 84, 0, 0}},
-        {w.TabSheet3, "ProfitRatioLabel", {178, 114, 0, 0}}, {w.TabSheet3, "LotsToTradeLabel", {222, 148, 0, 0}},
-        {w.TabSheet3, "Chart3", {332, 39, 178, 173}},    {w.TabSheet3, "ResetImage", {122, 213, 120, 36}},
-        {w.TabSheet3, "FinishImage", {382, 213, 120, 36}}, {w.TabSheet3, "Image5", {134, 180, 0, 0}},
+        {w.TabSheet1, "AccountEdit", {208, 46, 85, 21}},
+        {w.TabSheet1, "ComboBox2", {208, 70, 0, 0}},
+        {w.TabSheet1, "RiskEdit", {208, 94, 0, 0}},
+        {w.TabSheet1, "PipsCostEdit", {208, 118, 0, 0}},
+        {w.TabSheet1, "Label5", {182, 168, 0, 0}},
+        {w.TabSheet1, "Chart1", {312, 40, 179, 147}},
+        {w.TabSheet1, "NextImage", {382, 213, 120, 36}},
+        {w.TabSheet1, "Image28", {153, 196, 0, 0}},
+        {w.TabSheet2, "ComboBox1", {46, 128, 0, 0}},
+        {w.TabSheet2, "OpenEdit", {208, 46, 0, 0}},
+        {w.TabSheet2, "LimitEdit", {208, 70, 0, 0}},
+        {w.TabSheet2, "StopLossEdit", {208, 94, 0, 0}},
+        {w.TabSheet2, "Chart2", {312, 40, 179, 147}},
+        {w.TabSheet2, "BackImage", {252, 213, 120, 36}},
+        {w.TabSheet2, "CalculateImage", {382, 213, 120, 36}},
+        {w.TabSheet2, "Image4", {145, 129, 0, 0}},
+        {w.TabSheet3, "RiskPipsLabel", {114, 54, 0, 0}},
+        {w.TabSheet3, "RewardPipsLabel", {114, 84, 0, 0}},
+        {w.TabSheet3, "TradeRiskLabel", {274, 54, 0, 0}},
+        {w.TabSheet3, "TradeRewardLabel", {274, 84, 0, 0}},
+        {w.TabSheet3, "ProfitRatioLabel", {178, 114, 0, 0}},
+        {w.TabSheet3, "LotsToTradeLabel", {222, 148, 0, 0}},
+        {w.TabSheet3, "Chart3", {332, 39, 178, 173}},
+        {w.TabSheet3, "ResetImage", {122, 213, 120, 36}},
+        {w.TabSheet3, "FinishImage", {382, 213, 120, 36}},
+        {w.TabSheet3, "Image5", {134, 180, 0, 0}},
     };
     for (const auto& c : controls) {
         QWidget* control = Child<QWidget>(&w, c.name);
@@ -553,12 +566,12 @@ TEST_F(MoneyManager, ResetStartsAgainWithOneInTheOrderFields)
 
     Click(w.ResetImage);
     EXPECT_EQ(Page(), w.TabSheet1);
-    EXPECT_EQ(QStringList({w.AccountEdit->text(), w.ComboBox2->currentText(), w.RiskEdit->text(),
-                           w.PipsCostEdit->text()}),
-              QStringList({"10000", "MiniForex", "4", "1"}));
-    EXPECT_EQ(QStringList({w.OpenEdit->text(), w.LimitEdit->text(), w.StopLossEdit->text(),
-                           w.ComboBox1->currentText()}),
-              QStringList({"1", "1", "1", "Manual"}));
+    EXPECT_EQ(
+        QStringList({w.AccountEdit->text(), w.ComboBox2->currentText(), w.RiskEdit->text(), w.PipsCostEdit->text()}),
+        QStringList({"10000", "MiniForex", "4", "1"}));
+    EXPECT_EQ(
+        QStringList({w.OpenEdit->text(), w.LimitEdit->text(), w.StopLossEdit->text(), w.ComboBox1->currentText()}),
+        QStringList({"1", "1", "1", "Manual"}));
     EXPECT_TRUE(w.OpenEdit->isEnabled());
     EXPECT_EQ(w.BackImage->parentWidget(), w.TabSheet2);
     EXPECT_EQ(w.Label5->text(), "400$");

@@ -1,5 +1,5 @@
-#include "Expect.h"
 #include "money/MoneyMath.h"
+#include "Expect.h"
 
 #include <cfloat>
 #include <cmath>
@@ -17,8 +17,8 @@ TEST(RiskMoney, IsTheRiskedShareOfTheAccountTimesThePipCostShownInWholeMoney)
         const char* text;
     } cases[] = {
         {{10000, 4, 1}, 400, "400$"},
-        {{10000, 4, 10}, 4000, "4000$"},        // "Standard": ten times the money
-        {{24690, 5, 1}, 1234.5, "1234$"},       // a half goes to the even neighbour
+        {{10000, 4, 10}, 4000, "4000$"},   // "Standard": ten times the money
+        {{24690, 5, 1}, 1234.5, "1234$"},  // a half goes to the even neighbour
         {{24710, 5, 1}, 1235.5, "1236$"},
         {{10000, 1000000000, 1}, 1e11, "100000000000$"},
         {{2000000000, 1000000000, 1e5}, 2e21, "2000000000000000000000$"},
@@ -44,8 +44,14 @@ TEST(RiskMoney, WholeMoneyRoundsHalvesToEvenAndWritesLargeAmountsInFull)
     const struct {
         double money;
         const char* text;
-    } cases[] = {{0.5, "0$"}, {1.5, "2$"}, {2.5, "2$"}, {-2.5, "-2$"}, {-0.4, "0$"}, {0x1p53 + 2, "9007199254740994$"},
-                 {1e20, "100000000000000000000$"}, {-3e17, "-300000000000000000$"},
+    } cases[] = {{0.5, "0$"},
+                 {1.5, "2$"},
+                 {2.5, "2$"},
+                 {-2.5, "-2$"},
+                 {-0.4, "0$"},
+                 {0x1p53 + 2, "9007199254740994$"},
+                 {1e20, "100000000000000000000$"},
+                 {-3e17, "-300000000000000000$"},
                  {10000 * (5 / 100.0) * 1e20, "50000000000000000000000$"}};
     for (const auto& c : cases) {
         EXPECT_EQ(money::WholeMoneyText(c.money), c.text) << c.money;
@@ -57,8 +63,8 @@ TEST(RiskMoney, WholeMoneyRoundsHalvesToEvenAndWritesLargeAmountsInFull)
 
 TEST(PipFactor, IsTenToTheDecimalsWithinTheRangeThatFits)
 {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1}, {1, 10}, {2, 100}, {4, 10000}, {5, 100000},
-                                                           {9, 1000000000}, {12, 1000000000}, {-1, 1}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1},      {1, 10},         {2, 100},         {4, 10000},
+                                                           {5, 100000}, {9, 1000000000}, {12, 1000000000}, {-1, 1}};
     for (const auto& [decimals, factor] : cases) {
         EXPECT_EQ(money::PipFactorFor(decimals), factor) << decimals;
     }
@@ -129,10 +135,15 @@ TEST(Trade, HugeButFiniteFiguresAreWrittenInFull)
 
 TEST(Format, TwoDecimalsAsPrintfWritesThemWithoutDigitsBeyondADoublesPrecision)
 {
-    const std::pair<double, std::string> cases[] = {
-        {49.99999999999893, "50.00"}, {2.675, "2.67"}, {0.005, "0.01"}, {-0.0, "0.00"}, {-1.5, "-1.50"}, {8, "8.00"},
-        {9007199254740991, "9007199254740991.00"}, {1e20, "100000000000000000000.00"},
-        {1e200 * 1e4 * 1e20, "1" + std::string(224, '0') + ".00"}};
+    const std::pair<double, std::string> cases[] = {{49.99999999999893, "50.00"},
+                                                    {2.675, "2.67"},
+                                                    {0.005, "0.01"},
+                                                    {-0.0, "0.00"},
+                                                    {-1.5, "-1.50"},
+                                                    {8, "8.00"},
+                                                    {9007199254740991, "9007199254740991.00"},
+                                                    {1e20, "100000000000000000000.00"},
+                                                    {1e200 * 1e4 * 1e20, "1" + std::string(224, '0') + ".00"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(money::TwoDecimals(value), text) << value;
     }
@@ -140,8 +151,8 @@ TEST(Format, TwoDecimalsAsPrintfWritesThemWithoutDigitsBeyondADoublesPrecision)
 
 TEST(Format, BarValuesShowAtMostOneDigitPerDecimal)
 {
-    const std::pair<std::int32_t, const char*> formats[] = {{0, "0."}, {2, "0.##"}, {4, "0.####"}, {-3, "0."},
-                                                            {12, "0.#########"}};
+    const std::pair<std::int32_t, const char*> formats[] = {
+        {0, "0."}, {2, "0.##"}, {4, "0.####"}, {-3, "0."}, {12, "0.#########"}};
     for (const auto& [decimals, format] : formats) {
         EXPECT_EQ(money::BarValueFormat(decimals), format) << decimals;
     }
@@ -149,9 +160,18 @@ TEST(Format, BarValuesShowAtMostOneDigitPerDecimal)
         double value;
         std::int32_t decimals;
         const char* text;
-    } cases[] = {{1.2, 4, "1.2"}, {1.195, 4, "1.195"}, {1.2345, 2, "1.23"}, {1.21, 2, "1.21"}, {1.2, 0, "1"},
-                 {1.195, 0, "1"}, {1.5, 0, "2"}, {10000, 2, "10000"}, {-0.001, 2, "0"}, {-1.25, 1, "-1.2"},
-                 {123456.7, 9, "123456.7"}, {1e20, 2, "100000000000000000000"}};
+    } cases[] = {{1.2, 4, "1.2"},
+                 {1.195, 4, "1.195"},
+                 {1.2345, 2, "1.23"},
+                 {1.21, 2, "1.21"},
+                 {1.2, 0, "1"},
+                 {1.195, 0, "1"},
+                 {1.5, 0, "2"},
+                 {10000, 2, "10000"},
+                 {-0.001, 2, "0"},
+                 {-1.25, 1, "-1.2"},
+                 {123456.7, 9, "123456.7"},
+                 {1e20, 2, "100000000000000000000"}};
     for (const auto& c : cases) {
         EXPECT_EQ(money::FormatBarValue(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
     }

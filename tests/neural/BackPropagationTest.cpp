@@ -12,7 +12,10 @@ using namespace neural;
 namespace {
 
 struct FixedSeed {
-    FixedSeed() { rt::Random::SetSeedSource([] { return 1234u; }); }
+    FixedSeed()
+    {
+        rt::Random::SetSeedSource([] { return 1234u; });
+    }
     ~FixedSeed() { rt::Random::SetSeedSource(nullptr); }
 };
 
@@ -313,7 +316,8 @@ TEST(BackPropagation, AnEpochHandlerThatRebuildsTheNetworkIsCheckedBeforeTheNext
             sender.AddLayer(3);  // the one-value desired outputs no longer fit
         }
     };
-    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.Teach(); }), "Неправильно установлена размерность выходного вектора");
+    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.Teach(); }),
+              "Неправильно установлена размерность выходного вектора");
     EXPECT_EQ(epochs, 2);
 }
 

@@ -60,8 +60,12 @@ TEST(NetworkStructure, BadEntriesAndIndexesAreRefused)
     EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.DeleteLayer(3); }), "Неправильно указан номер слоя 3");
     EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.GetOutput(0); }), "Неправильно указан номер нейрона 0");
     net.AddLayer(2);
-    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.Compute({1, 2}); }), "Неправильно установлено количество входных нейронов");
-    EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.LayerBP(1).NeuronBP(0).GetWeight(1); }), "Неправильно указан номер веса 1");
+    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] {
+                  net.Compute({1, 2});
+              }),
+              "Неправильно установлено количество входных нейронов");
+    EXPECT_EQ(MessageOf<rt::ERangeError>([&] { net.LayerBP(1).NeuronBP(0).GetWeight(1); }),
+              "Неправильно указан номер веса 1");
     // A non-number entry keeps the network that was there.
     EXPECT_EQ(MessageOf<rt::EConvertError>([&] { net.NeuronsInLayer().Add("x"); }), "'x' is not a valid integer value");
     EXPECT_EQ(net.LayersCount(), 2);
@@ -76,8 +80,8 @@ TEST(NetworkStructure, PropertySettersApplyTheirRules)
         double rate;
         double momentum;
     } cases[] = {
-        {20, 1.0, 0.1, 0.9}, {0.005, 1.0, 0.005, 0.005}, {0.01, 0.01, 0.01, 0.01}, {10, 10, 0.1, 0.9},
-        {0, 1.0, 0.1, 0}, {1, 1, 1, 1}, {1.5, 1.5, 0.1, 0.9}, {-0.1, 1.0, 0.1, 0.9},
+        {20, 1.0, 0.1, 0.9}, {0.005, 1.0, 0.005, 0.005}, {0.01, 0.01, 0.01, 0.01}, {10, 10, 0.1, 0.9}, {0, 1.0, 0.1, 0},
+        {1, 1, 1, 1},        {1.5, 1.5, 0.1, 0.9},       {-0.1, 1.0, 0.1, 0.9},
     };
     for (const auto& c : cases) {
         net.SetAlpha(c.value);
@@ -104,9 +108,13 @@ TEST(NetworkStructure, PatternsAddDeleteAndResize)
     net.AddPattern({1, 2, 3, 4}, {5});
     net.AddPattern({2, 3, 4, 5}, {6});
     net.AddPattern({3, 4, 5, 6}, {7});
-    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.AddPattern({1, 2, 3}, {4}); }),
+    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] {
+                  net.AddPattern({1, 2, 3}, {4});
+              }),
               "Неправильно установлена размерность входного вектора");
-    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] { net.AddPattern({1, 2, 3, 4}, {4, 5}); }),
+    EXPECT_EQ(MessageOf<EInOutDimensionError>([&] {
+                  net.AddPattern({1, 2, 3, 4}, {4, 5});
+              }),
               "Неправильно установлена размерность выходного вектора");
     EXPECT_EQ(net.PatternCount(), 3);
 
@@ -210,7 +218,8 @@ TEST(NetworkStructure, IndexErrorsCarryTheEngineTexts)
         {"pattern to present", [&] { net.SetInputsFromPattern(4); }, "Выход за границы массива примеров 4"},
         {"desired value", [&] { net.GetDesired(1); }, "Неправильно указан номер нейрона 1"},
         {"desired value", [&] { net.SetDesired(-1, 0); }, "Неправильно указан номер нейрона -1"},
-        {"momentum entry", [&] { net.LayerBP(1).NeuronBP(0).GetLastWeightChange(3); }, "Неправильно указан номер веса 3"},
+        {"momentum entry", [&] { net.LayerBP(1).NeuronBP(0).GetLastWeightChange(3); },
+         "Неправильно указан номер веса 3"},
         {"field value", [&] { field.Values(3); }, "List index out of bounds (3)"},
         {"field value", [&] { field.SetValue(-1, 0); }, "List index out of bounds (-1)"},
     };

@@ -1,16 +1,13 @@
+#include "runtime/IniFile.h"
 #include "TempFolder.h"
 #include "runtime/Exceptions.h"
-#include "runtime/IniFile.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
 
-void WriteRaw(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteRaw(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(IniFile, MissingFileKeyOrMalformedValueGiveTheDefault)
 {
@@ -37,12 +34,13 @@ TEST(IniFile, SectionsAndKeysMatchWithoutRegardToCase)
 TEST(IniFile, WriteKeepsEveryOtherLine)
 {
     TempFolder folder;
-    const std::string before = "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[Main]\r\nStopLoss0=15\r\nCustom=x y\r\n\r\n[Tail]\r\nB=2\r\n";
+    const std::string before =
+        "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[Main]\r\nStopLoss0=15\r\nCustom=x y\r\n\r\n[Tail]\r\nB=2\r\n";
     WriteRaw(folder.File("SYS"), before);
     const rt::TIniFile ini(folder.File("SYS"));
     ini.WriteStrings("Main", {{"StopLoss0", "20"}, {"Decimals", "5"}});
-    EXPECT_EQ(folder.Read("SYS"),
-              "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[Main]\r\nStopLoss0=20\r\nCustom=x y\r\nDecimals=5\r\n\r\n[Tail]\r\nB=2\r\n");
+    EXPECT_EQ(folder.Read("SYS"), "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[Main]\r\nStopLoss0=20\r\nCustom=x "
+                                  "y\r\nDecimals=5\r\n\r\n[Tail]\r\nB=2\r\n");
 }
 
 TEST(IniFile, FirstWriteCreatesTheFile)

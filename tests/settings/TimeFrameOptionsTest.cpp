@@ -1,7 +1,7 @@
+#include "settings/TimeFrameOptions.h"
 #include "Expect.h"
 #include "TempFolder.h"
 #include "runtime/AppPaths.h"
-#include "settings/TimeFrameOptions.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +34,8 @@ TEST(TimeFrameOptions, WriteStoresOneTimeFrameAndTheSharedDecimals)
     TempFolder folder;
     WriteTimeFrameOptions(1, 25, 35, 4);
     WriteTimeFrameOptions(5, -3, 120, 2);
-    EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nStopLoss1=25\r\nTakeProfit1=35\r\nDecimals=2\r\nStopLoss5=-3\r\nTakeProfit5=120\r\n");
+    EXPECT_EQ(folder.Read("SYS"),
+              "[Main]\r\nStopLoss1=25\r\nTakeProfit1=35\r\nDecimals=2\r\nStopLoss5=-3\r\nTakeProfit5=120\r\n");
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
     ReadTimeFrameOptions(1, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 25);
@@ -101,11 +102,13 @@ TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
     TempFolder folder;
     const std::string before = "[Main]\r\nStopLoss1=11\r\n";
     std::ofstream(folder.File("SYS"), std::ios::binary) << before;
-    std::filesystem::permissions(folder.File("SYS"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(folder.File("SYS"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
                                                          std::filesystem::perms::others_read);
     EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(1, 20, 30, 4), "Unable to write to " + folder.File("SYS"));
     EXPECT_EQ(folder.Read("SYS"), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
+              1)
         << "no temporary file left";
 }
 

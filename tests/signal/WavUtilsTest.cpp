@@ -1,6 +1,6 @@
+#include "signal/WavUtils.h"
 #include "runtime/Exceptions.h"
 #include "runtime/TextFile.h"
-#include "signal/WavUtils.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -107,7 +107,8 @@ TEST(Wavelet, PerfectReconstructionForEveryOrderLengthAndLevel)
                     const TVector back = Reconstruct(decomposition);
                     ASSERT_EQ(back.size(), n);
                     for (std::size_t i = 0; i < n; ++i) {
-                        ASSERT_NEAR(back[i], signal[i], 1e-9 * level) << "order " << order << " n " << n << " levels " << levels;
+                        ASSERT_NEAR(back[i], signal[i], 1e-9 * level)
+                            << "order " << order << " n " << n << " levels " << levels;
                     }
                     ++checked;
                 }
