@@ -20,36 +20,59 @@ cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=()
+# CORVATEK_FUZZ_JOBS targets run side by side (default one at a time, which keeps the figures
+# comparable between targets).
+parallel="${CORVATEK_FUZZ_JOBS:-1}"
 printf '%-18s %8s %14s %10s %8s\n' target seconds executions "per second" "rss MB" >"$build/fuzz-summary.txt"
-for t in "${targets[@]}"; do
-    work="$build/corpus/$t"
-    artifacts="$build/artifacts/$t"
+
+run_target() {
+    local t="$1"
+    local work="$build/corpus/$t"
+    local artifacts="$build/artifacts/$t"
+    local log="$build/$t.log"
+    local status=ok
     mkdir -p "$work" "$artifacts"
-    log="$build/$t.log"
+    local start
     start=$(date +%s)
     # The saved crashes go first, so a fault that is back shows at once.
-    if "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" \
-        $( [ -d "fuzz/regressions/$t" ] && echo "fuzz/regressions/$t" ) >"$log" 2>&1; then
-        status=ok
-    else
+    local regressions=()
+    [ -d "fuzz/regressions/$t" ] && regressions=("fuzz/regressions/$t")
+    if ! "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" "${regressions[@]}" >"$log" 2>&1; then
         status=FAILED
-        failed+=("$t")
         mkdir -p "fuzz/regressions/$t"
         for found in "$artifacts"/*; do
             [ -f "$found" ] && cp "$found" "fuzz/regressions/$t/" && echo "$t: saved $(basename "$found") to fuzz/regressions/$t/"
         done
         tail -n 40 "$log"
     fi
-    elapsed=$(($(date +%s) - start))
+    local elapsed=$(($(date +%s) - start))
+    local runs rss
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -n1)
-    rate=$(( ${runs:-0} / (elapsed > 0 ? elapsed : 1) ))
-    printf '%-18s %8s %14s %10s %8s %s\n' "$t" "$elapsed" "${runs:-?}" "$rate" "${rss:-?}" "$status" | tee -a "$build/fuzz-summary.txt"
+    printf '%-18s %8s %14s %10s %8s %s\n' "$t" "$elapsed" "${runs:-?}" "$((${runs:-0} / (elapsed > 0 ? elapsed : 1)))" \
+        "${rss:-?}" "$status" | tee -a "$build/fuzz-summary.txt"
+    [ "$status" = ok ]
+}
+
+failed=0
+pids=()
+for t in "${targets[@]}"; do
+    if [ "$parallel" -gt 1 ]; then
+        while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+            sleep 1
+        done
+        run_target "$t" &
+        pids+=($!)
+    else
+        run_target "$t" || failed=1
+    fi
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
 done
 echo "Summary in $build/fuzz-summary.txt"
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "Fuzzing failed: ${failed[*]}" >&2
+if [ "$failed" -ne 0 ]; then
+    echo "Fuzzing failed: see FAILED above" >&2
     exit 1
 fi

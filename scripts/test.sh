@@ -21,4 +21,4 @@ cmake --build build-sanitize --parallel "$jobs"
 (cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
 
 # Long enough to catch a reader that breaks on the seeds or their near neighbours.
-bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-20}"
+CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-20}"

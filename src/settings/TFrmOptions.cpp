@@ -27,7 +27,8 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
     const auto spin = [this](const char* name) {
         auto* box = new QSpinBox(this);
         box->setObjectName(name);
-        box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        // A negative distance would put the stop loss on the winning side of the price.
+        box->setRange(0, std::numeric_limits<int>::max());
         box->setSingleStep(1);
         return box;
     };

@@ -283,15 +283,17 @@ TEST_F(MainWindow, OptionsDialogRules)
         [](TFrmOptions& options) {
             EXPECT_EQ(options.windowTitle(), "Options");
             EXPECT_EQ(options.ComboBox1->currentText(), "4") << "a stored 9 reads as the default";
-            options.SpinEdit1->setValue(-7);        // stored as typed
+            options.SpinEdit1->setValue(7);
             options.ComboBox2->setCurrentIndex(3);  // the edits for "5 Min" are dropped
             EXPECT_EQ(options.SpinEdit1->value(), 50);
             options.SpinEdit1->setValue(-7);
+            EXPECT_EQ(options.SpinEdit1->value(), 0) << "no negative distance";
+            options.SpinEdit2->setValue(2147483647);
         },
         "Button1");
     const std::string text = folder.Read("SYS");
     EXPECT_NE(text.find("Decimals=4"), std::string::npos);
-    EXPECT_NE(text.find("StopLoss3=-7"), std::string::npos);
+    EXPECT_NE(text.find("StopLoss3=0\r\nTakeProfit3=2147483647"), std::string::npos);
     EXPECT_EQ(text.find("StopLoss0"), std::string::npos);
 }
 
