@@ -74,6 +74,16 @@ std::int32_t WholeNumber(const std::string& option, const std::string& text)
     return value;
 }
 
+// A pip distance: a negative one would put the stop loss on the winning side of the price.
+std::int32_t Distance(const std::string& option, const std::string& text)
+{
+    const std::int32_t value = WholeNumber(option, text);
+    if (value < 0) {
+        throw UsageError{option + " must be 0 or more, not " + text};
+    }
+    return value;
+}
+
 Options Parse(int argc, char** argv)
 {
     Options options;
@@ -86,9 +96,9 @@ Options Parse(int argc, char** argv)
             return argv[++i];
         };
         if (arg == "--stop-loss") {
-            options.StopLoss = WholeNumber(arg, value());
+            options.StopLoss = Distance(arg, value());
         } else if (arg == "--take-profit") {
-            options.TakeProfit = WholeNumber(arg, value());
+            options.TakeProfit = Distance(arg, value());
         } else if (arg == "--decimals") {
             options.Decimals = WholeNumber(arg, value());
             if (*options.Decimals < 1 || *options.Decimals > 5) {

@@ -51,6 +51,8 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"signal --decimals 9 " + three, 2, "--decimals must lie between 1 and 5"},
         {"signal --time-frame 2h " + three, 2, "unknown time frame '2h'"},
         {"signal --stop-loss x " + three, 2, "--stop-loss needs a whole number, not 'x'"},
+        {"signal --stop-loss -5 " + three, 2, "--stop-loss must be 0 or more, not -5"},
+        {"backtest --take-profit -1 " + three, 2, "--take-profit must be 0 or more, not -1"},
         {"signal " + folder.File("missing.csv"), 1, "File not found"},
         {"signal " + three, 1, "The file holds only 3 prices; at least 10 are needed."},
         {"signal " + folder.File("short.csv"), 2, "give --column N"},
