@@ -47,7 +47,8 @@ class EPriceError : public rt::Exception {
 inline constexpr double kMaxSignalPrice = 1e12;
 
 // Raises EPriceError for the first price of `input` that is not greater than 0 or not below
-// kMaxSignalPrice, and for a negative stop-loss or take-profit distance.
+// kMaxSignalPrice, and for a negative stop-loss or take-profit distance or one that would put its
+// level at 0 or below.
 void CheckSignalPrices(const TSignalInput& input);
 
 struct TSignalOutput {

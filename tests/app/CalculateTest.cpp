@@ -228,7 +228,9 @@ TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
                  {4, "1e308", "Input error", "Prices must be below 1000000000000: 1E308 is not."},
                  {14, "1e12", "Input error", "Prices must be below 1000000000000: 1000000000000 is not."},
                  {0, "-5", "Input error", "Stop loss must be 0 pips or more: -5 is not."},
-                 {-1, "-1", "Input error", "Take profit must be 0 pips or more: -1 is not."}};
+                 {-1, "-1", "Input error", "Take profit must be 0 pips or more: -1 is not."},
+                 {-1, "20000", "Input error", "Take profit of 20000 pips would reach 0 or below from 1.339."},
+                 {0, "13390", "Input error", "Stop loss of 13390 pips would reach 0 or below from 1.339."}};
     for (const auto& c : cases) {
         const std::string context = c.message;
         Fill(1, Line(1.3300, 0.0010));
