@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t decimals = 0;
         settings::ReadTimeFrameOptions(main, index, stopLoss, takeProfit, decimals);
         fuzz::Require(decimals >= 1 && decimals <= 5, "decimals are one of the list's");
+        fuzz::Require(stopLoss >= 0 && takeProfit >= 0, "no negative distance");
     }
     return 0;
 }

@@ -5,6 +5,7 @@ Levels, lowest first: runtime; signal and neural; the Qt-free libraries of setti
 analysis and money; ui; the windows (the *_ui libraries and app). cli and fuzz are Qt-free and
 may use every Qt-free level. A file's level is its CMake library's; a header goes with its .cpp,
 and a header without one goes with its folder (Qt-free unless it includes Qt or ui)."""
+import os
 import pathlib
 import re
 import sys
@@ -48,6 +49,17 @@ def level_of(path, levels):
     return folder_level
 
 
+def resolve(path, quote, name):
+    """The project file an include names, as the compiler finds it: a quoted name beside the
+    including file first, then below src/ (angle brackets too); None for anything else."""
+    candidates = ([path.parent / name] if quote == '"' else []) + [src / name]
+    for candidate in candidates:
+        candidate = pathlib.Path(os.path.normpath(candidate))
+        if candidate.is_file() and candidate.parent.parent == src:
+            return candidate
+    return None
+
+
 def allowed(level, target_level, target_folder, own_folder):
     if level == 5:  # cli: the Qt-free core only
         return target_level <= 2 or target_folder == own_folder
@@ -67,13 +79,12 @@ def main():
         path, level = entry if isinstance(entry, tuple) else (entry, level_of(entry, levels))
         own_folder = path.parent.name
         for quote, name in includes(path):
-            if quote == "<":
+            if quote == "<" and (name.startswith("Q") or name.startswith("qt")):
                 if level <= 2 or level == 5:
-                    if name.startswith("Q") or name.startswith("qt"):
-                        faults.append(f"{path.relative_to(root)}: Qt-free, includes <{name}>")
+                    faults.append(f"{path.relative_to(root)}: Qt-free, includes <{name}>")
                 continue
-            target = src / name
-            if not target.exists() or target.parent.parent != src:
+            target = resolve(path, quote, name)
+            if target is None:
                 continue
             target_level = level_of(target, levels)
             if not allowed(level, target_level, target.parent.name, own_folder):

@@ -13,10 +13,16 @@ clang-format --dry-run --Werror "${sources[@]}"
 echo "format: ${#sources[@]} files as .clang-format says"
 
 # The compile commands are GCC's; clang-tidy does not know a few of its warning options.
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option "$PWD/(src|fuzz)/" \
-    >"$build/clang-tidy.log" 2>&1 || {
-    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E "(warning|error):" | sort -u
+here="$(pwd -P)"
+files=$(grep -cE "\"file\": \"$here/(src|fuzz)/" "$build/compile_commands.json" || true)
+if [ "${files:-0}" -eq 0 ]; then
+    echo "clang-tidy: no file of src/ or fuzz/ in $build/compile_commands.json" >&2
+    exit 1
+fi
+if ! run-clang-tidy -quiet -p "$build" -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option "$here/(src|fuzz)/" \
+    >"$build/clang-tidy.log" 2>&1; then
+    sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E "(warning|error):" | sort -u || tail -n 30 "$build/clang-tidy.log"
     echo "clang-tidy found the faults above" >&2
     exit 1
-}
-echo "clang-tidy: clean"
+fi
+echo "clang-tidy: $files files, clean"

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+    echo "usage: scripts/fuzz.sh [seconds] [target...]  (seconds: a whole number above 0)" >&2
+    exit 2
+fi
 shift || true
 CORVATEK_FUZZ=1 bash scripts/setup.sh
 
@@ -31,6 +35,8 @@ run_target() {
     local artifacts="$build/artifacts/$t"
     local log="$build/$t.log"
     local status=ok
+    # Only what this run finds is copied to the regressions.
+    rm -rf "$artifacts"
     mkdir -p "$work" "$artifacts"
     local start
     start=$(date +%s)

@@ -198,7 +198,7 @@ private:
 
     TByteSource& source_;
     std::string_view name_;
-    std::size_t capacity_ = std::size_t{16} << 10;
+    std::size_t capacity_ = kPriceFileFirstRead;
     std::unique_ptr<char[]> buffer_;
     bool filled_ = false;  // the last read filled the buffer: the file is longer than it
     std::size_t pos_ = 0;

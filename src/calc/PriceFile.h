@@ -31,6 +31,8 @@ inline constexpr std::size_t kLoadedPricesMax = 50;
 
 // Files are read in chunks of this size, which also bounds the length of one line.
 inline constexpr std::size_t kPriceFileChunk = std::size_t{1} << 20;
+// The first read takes this much; while the file goes on, reads grow fourfold up to a chunk.
+inline constexpr std::size_t kPriceFileFirstRead = std::size_t{16} << 10;
 
 // A reader returns only when every kept text is a number, so a failed read changes nothing.
 struct TLoadedPrices {

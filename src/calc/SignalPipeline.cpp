@@ -110,14 +110,6 @@ void CheckSignalPrices(const TSignalInput& input)
     if (input.TakeProfitPips < 0) {
         throw EPriceError("Take profit must be 0 pips or more: " + rt::IntToStr(input.TakeProfitPips) + " is not.");
     }
-    // Either level may end up below the price, whichever way the signal goes.
-    for (const auto& [name, pips] :
-         {std::pair{"Stop loss", input.StopLossPips}, std::pair{"Take profit", input.TakeProfitPips}}) {
-        if (!(static_cast<double>(pips) / input.PipDivisor * input.Factor < input.CurrentPrice)) {
-            throw EPriceError(std::string(name) + " of " + rt::IntToStr(pips) + " pips would reach 0 or below from " +
-                              rt::FloatToStrGeneral(input.CurrentPrice) + ".");
-        }
-    }
     for (double price : input.Series) {
         check(price);
     }
@@ -125,6 +117,16 @@ void CheckSignalPrices(const TSignalInput& input)
         check(price);
     }
     check(input.CurrentPrice);
+    // Either level may end up below the price, whichever way the signal goes.
+    for (const auto& [name, pips] :
+         {std::pair{"Stop loss", input.StopLossPips}, std::pair{"Take profit", input.TakeProfitPips}}) {
+        if (!(static_cast<double>(pips) / input.PipDivisor * input.Factor < input.CurrentPrice)) {
+            const std::string times =
+                input.Factor == 1 ? "" : " (" + rt::FloatToStrGeneral(input.Factor) + " times for the long term)";
+            throw EPriceError(std::string(name) + " of " + rt::IntToStr(pips) + " pips" + times +
+                              " would reach 0 or below from " + rt::FloatToStrGeneral(input.CurrentPrice) + ".");
+        }
+    }
 }
 
 TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,

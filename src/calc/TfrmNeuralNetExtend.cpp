@@ -267,14 +267,6 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     inputs_.insert(inputs_.end(), {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1,
                                    TimeFrameComboBox, CurrencyComboBox, MarketComboBox, DecimalComboBox, Image12,
                                    Image13, Image14, Image32, Image33, LoadImage, Image9, Image10});
-    // A number needs a few dozen characters at most; a paste of a whole page is cut, so its error
-    // message stays readable.
-    for (QLineEdit* typed : Edits) {
-        typed->setMaxLength(kInputTextMax);
-    }
-    for (QLineEdit* typed : {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit}) {
-        typed->setMaxLength(kInputTextMax);
-    }
 }
 
 void TfrmNeuralNetExtend::FormCreate()

@@ -33,8 +33,6 @@ class TfrmNeuralNetExtend : public QWidget, public TCalcRecord {
 public:
     static constexpr int kBackgroundWidth = 1000;
     static constexpr int kBackgroundHeight = 649;
-    // The longest text a price, add, stop-loss or take-profit box takes.
-    static constexpr int kInputTextMax = 40;
     // ComboBox1's place in "Manual" mode, and in the "From File" banner next to "change here".
     static constexpr QPoint kComboBox1Manual{304, 112};
     static constexpr QPoint kComboBox1Banner{432, 139};

@@ -64,6 +64,11 @@ bool IsDecimalNumber(std::string_view s)
 
 }  // namespace
 
+std::string QuotedText(std::string_view text)
+{
+    return text.size() <= kQuotedTextMax ? std::string(text) : std::string(text.substr(0, kQuotedTextMax)) + "...";
+}
+
 bool TryStrToFloat(std::string_view text, double& value)
 {
     std::string_view s = TrimControl(text);
@@ -95,7 +100,7 @@ double StrToFloat(std::string_view text)
 {
     double value = 0;
     if (!TryStrToFloat(text, value)) {
-        throw EConvertError(FormatMessage("'%s' is not a valid floating point value", std::string(text)));
+        throw EConvertError(FormatMessage("'%s' is not a valid floating point value", QuotedText(text)));
     }
     return value;
 }
@@ -125,7 +130,7 @@ std::int32_t StrToInt(std::string_view text)
 {
     std::int32_t value = 0;
     if (!TryStrToInt(text, value)) {
-        throw EConvertError(FormatMessage("'%s' is not a valid integer value", std::string(text)));
+        throw EConvertError(FormatMessage("'%s' is not a valid integer value", QuotedText(text)));
     }
     return value;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +8,11 @@
 // Every number/text conversion of the program lives here, always with "." as the decimal
 // separator whatever the system locale says.
 namespace rt {
+
+// A conversion error quotes at most this many characters of the text, then "...": a page pasted
+// into a price box gives a message that still fits on the screen.
+inline constexpr std::size_t kQuotedTextMax = 40;
+std::string QuotedText(std::string_view text);
 
 // A decimal number with optional sign, optional fraction and optional exponent; blanks around it
 // are allowed. Raises EConvertError "'<text>' is not a valid floating point value".

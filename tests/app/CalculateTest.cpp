@@ -207,7 +207,7 @@ void ExpectNoNonNumbers(const QWidget& window, const std::string& context)
 TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
 {
     const QString paste = QString("1.3358").repeated(1700);  // 10,200 characters
-    const std::string pasteKept = paste.left(TfrmNeuralNetExtend::kInputTextMax).toStdString();
+    const std::string pasteQuoted = paste.left(40).toStdString() + "...";
     const struct {
         int box;  // 0: the stop loss, -1: the take profit
         QString text;
@@ -219,7 +219,7 @@ TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
                  {17, "1,3", "Corvatek", "'1,3' is not a valid floating point value"},
                  {4, "nan", "Corvatek", "'nan' is not a valid floating point value"},
                  {14, "inf", "Corvatek", "'inf' is not a valid floating point value"},
-                 {4, paste, "Corvatek", "'" + pasteKept + "' is not a valid floating point value"},
+                 {4, paste, "Corvatek", "'" + pasteQuoted + "' is not a valid floating point value"},
                  {0, "3.5", "Corvatek", "'3.5' is not a valid integer value"},
                  {-1, "99999999999", "Corvatek", "'99999999999' is not a valid integer value"},
                  {4, "0", "Input error", "Prices must be greater than 0: 0 is not."},
@@ -230,7 +230,10 @@ TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
                  {0, "-5", "Input error", "Stop loss must be 0 pips or more: -5 is not."},
                  {-1, "-1", "Input error", "Take profit must be 0 pips or more: -1 is not."},
                  {-1, "20000", "Input error", "Take profit of 20000 pips would reach 0 or below from 1.339."},
-                 {0, "13390", "Input error", "Stop loss of 13390 pips would reach 0 or below from 1.339."}};
+                 {0, "13390", "Input error", "Stop loss of 13390 pips would reach 0 or below from 1.339."},
+                 {-1, "9000", "Input error",
+                  "Take profit of 9000 pips (1.5 times for the long term) would reach 0 or below from 1.339."},
+                 {10, "0", "Input error", "Prices must be greater than 0: 0 is not."}};
     for (const auto& c : cases) {
         const std::string context = c.message;
         Fill(1, Line(1.3300, 0.0010));
@@ -277,8 +280,12 @@ TEST_F(Calculate, AddBoxesTakeAnyTextAndCalculateJudgesIt)
     dialogs.ExpectMessage("Input error", "Prices must be below 1000000000000: 1E308 is not.");
     QTest::mouseClick(w.Image12, Qt::LeftButton);
 
-    w.LongTermAddEdit->setText(QString("9").repeated(10000));
-    EXPECT_EQ(w.LongTermAddEdit->text().size(), TfrmNeuralNetExtend::kInputTextMax);
+    // A paste keeps every character; the message quotes the first forty.
+    w.ShortTermAddEdit->setText(QString("9,").repeated(5000));
+    QTest::mouseClick(w.Image13, Qt::LeftButton);
+    EXPECT_EQ(w.Edit(10)->text().size(), 10000);
+    dialogs.ExpectMessage("Corvatek", "'" + QString("9,").repeated(20) + "...' is not a valid floating point value");
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
     ExpectNoNonNumbers(w, "add boxes");
 }
 

@@ -436,12 +436,12 @@ TEST(PriceFile, LinesAcrossChunks)
 {
     TempFolder folder;
     for (const std::string ending : {"\r\n", "\r", "\n"}) {
-        std::string text = CsvLines(0, 9999, ending);
-        // The next line's end begins on the last byte of the first chunk.
-        const std::string head = "d,t,o,h,l,10000,";
-        text += head + std::string(kPriceFileChunk - 1 - text.size() - head.size(), 'x') + ending;
-        ASSERT_EQ(text[kPriceFileChunk - 1], ending.front());
-        text += CsvLines(10001, 40000, ending);
+        std::string text = CsvLines(0, 999, ending);
+        // The next line's end begins on the last byte of the first read, so a CR LF is split.
+        const std::string head = "d,t,o,h,l,1000,";
+        text += head + std::string(kPriceFileFirstRead - 1 - text.size() - head.size(), 'x') + ending;
+        ASSERT_EQ(text[kPriceFileFirstRead - 1], ending.front());
+        text += CsvLines(1001, 40000, ending);
 
         std::istringstream in(text);
         WriteFile(folder.File("big.csv"), text);

@@ -35,20 +35,36 @@ int TemporaryFiles(const std::string& folder)
     return count;
 }
 
-// `whole` says whether the file's text is exactly one version the writer wrote.
+// `whole` says whether the file's text is exactly one version the writer wrote, no older than the
+// first version of the writer just killed (which has saved at least once).
 TKillFigures KillRepeatedly(const char* kind, const TempFolder& folder, const std::string& file,
-                            const std::function<bool(const std::string&)>& whole)
+                            const std::function<bool(const std::string&, std::int64_t)>& whole)
 {
     TKillFigures figures;
     std::mt19937 random(20261212);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 8000);
+    // A save with its flush takes about a millisecond here; the kills spread over two.
+    std::uniform_int_distribution<int> delayMicroseconds(0, 2000);
     for (int k = 0; k < kKills; ++k) {
-        const std::string first = std::to_string((k + 1) * 1000000);
+        const std::int64_t first = (k + 1) * std::int64_t{1000000};
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            ADD_FAILURE() << "no pipe";
+            break;
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::execl(KILL_WRITER, KILL_WRITER, kind, folder.Path().c_str(), first.c_str(), static_cast<char*>(nullptr));
+            ::close(ready[0]);
+            const std::string firstText = std::to_string(first);
+            const std::string fd = std::to_string(ready[1]);
+            ::execl(KILL_WRITER, KILL_WRITER, kind, folder.Path().c_str(), firstText.c_str(), fd.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool saved = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        EXPECT_TRUE(saved) << kind << ": the writer never saved";
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -57,14 +73,16 @@ TKillFigures KillRepeatedly(const char* kind, const TempFolder& folder, const st
         ++figures.Kills;
         figures.MidWrite += TemporaryFiles(folder.Path()) > 0 ? 1 : 0;
         std::string text;
-        if (rt::TryReadFileText(file, text) && whole(text)) {
+        if (rt::TryReadFileText(file, text) && whole(text, first)) {
             ++figures.Whole;
         } else {
-            ADD_FAILURE() << kind << ": after kill " << k << " the file is not whole:\n" << text;
+            ADD_FAILURE() << kind << ": after kill " << k << " the file is not one whole new version:\n" << text;
         }
     }
     std::printf("%s: %d kills, %d files whole, %d kills during a save\n", kind, figures.Kills, figures.Whole,
                 figures.MidWrite);
+    // Kills that all land between saves would prove nothing.
+    EXPECT_GT(figures.MidWrite, kKills / 10) << kind;
     return figures;
 }
 
@@ -83,9 +101,9 @@ TEST(KillDuringSave, CalculationFileIsAlwaysOneWholeVersion)
     TempFolder folder;
     const std::string file = folder.File("prices.sav");
     calc::SaveCalcFile(file, killtest::CalcVersion(0));
-    const auto figures = KillRepeatedly("calc", folder, file, [](const std::string& text) {
+    const auto figures = KillRepeatedly("calc", folder, file, [](const std::string& text, std::int64_t first) {
         const std::int64_t n = NumberAfter(text, "PredictedPriceLong=version ");
-        return n >= 0 && text == calc::CalcFileText(killtest::CalcVersion(n));
+        return n >= first && text == calc::CalcFileText(killtest::CalcVersion(n));
     });
     EXPECT_EQ(figures.Whole, kKills);
     calc::SaveCalcFile(file, killtest::CalcVersion(7));
@@ -97,9 +115,9 @@ TEST(KillDuringSave, SignalLogIsAlwaysOneWholeVersion)
     TempFolder folder;
     const std::string file = folder.File("SignalData.txt");
     calc::SaveSignalLog(file, killtest::LogVersion(0, true), killtest::LogVersion(0, false));
-    const auto figures = KillRepeatedly("log", folder, file, [](const std::string& text) {
+    const auto figures = KillRepeatedly("log", folder, file, [](const std::string& text, std::int64_t first) {
         const std::int64_t n = NumberAfter(text, "short ");
-        return n >= 0 && text == killtest::LogText(n);
+        return n >= first && text == killtest::LogText(n);
     });
     EXPECT_EQ(figures.Whole, kKills);
     calc::SaveSignalLog(file, killtest::LogVersion(7, true), killtest::LogVersion(7, false));
@@ -112,20 +130,21 @@ TEST(KillDuringSave, SettingsKeepEveryTimeFrameWhole)
     for (std::int64_t n = 0; n < settings::kTimeFrameCount; ++n) {
         killtest::WriteSettingsVersion(n);
     }
-    const auto figures = KillRepeatedly("settings", folder, settings::SettingsFilePath(), [](const std::string& text) {
-        const rt::TIniSection main = rt::TIniFile::ParseSection(text, "Main");
-        std::int32_t newest = -1;
-        for (std::int32_t index = 0; index < settings::kTimeFrameCount; ++index) {
-            const std::int32_t stopLoss = main.Integer("StopLoss" + rt::IntToStr(index), -1);
-            // Every time frame is still there, with both values of the same save.
-            if (stopLoss < 0 || stopLoss % settings::kTimeFrameCount != index ||
-                main.Integer("TakeProfit" + rt::IntToStr(index), -1) != stopLoss + 1) {
-                return false;
+    const auto figures = KillRepeatedly(
+        "settings", folder, settings::SettingsFilePath(), [](const std::string& text, std::int64_t first) {
+            const rt::TIniSection main = rt::TIniFile::ParseSection(text, "Main");
+            std::int32_t newest = -1;
+            for (std::int32_t index = 0; index < settings::kTimeFrameCount; ++index) {
+                const std::int32_t stopLoss = main.Integer("StopLoss" + rt::IntToStr(index), -1);
+                // Every time frame is still there, with both values of the same save.
+                if (stopLoss < 0 || stopLoss % settings::kTimeFrameCount != index ||
+                    main.Integer("TakeProfit" + rt::IntToStr(index), -1) != stopLoss + 1) {
+                    return false;
+                }
+                newest = std::max(newest, stopLoss);
             }
-            newest = std::max(newest, stopLoss);
-        }
-        return main.Integer("Decimals", -1) == newest % 5 + 1 && text.ends_with("\r\n");
-    });
+            return newest >= first && main.Integer("Decimals", -1) == newest % 5 + 1 && text.ends_with("\r\n");
+        });
     EXPECT_EQ(figures.Whole, kKills);
     killtest::WriteSettingsVersion(7);
     EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
