@@ -7,11 +7,11 @@
 
 namespace fuzz {
 
-// Runs one price reader on an input and checks what a successful read promises.
+// Runs one price reader on a file (and the answer to its column prompt) and checks what a
+// successful read promises.
 template <typename Reader>
-void FuzzPriceReader(const std::uint8_t* data, std::size_t size, Reader read)
+void FuzzPriceReader(const TAnsweredFile& file, Reader read)
 {
-    const TAnsweredFile file = SplitAnswer(TextOf(data, size));
     const calc::TColumnPrompt ask = [&file](const std::string&) -> std::optional<std::string> {
         if (file.Cancelled) {
             return std::nullopt;

@@ -2,7 +2,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::FuzzPriceReader(data, size,
+    fuzz::FuzzPriceReader(fuzz::SplitAnswer(fuzz::TextOf(data, size)),
                           [](std::istream& in, const calc::TColumnPrompt& ask) { return calc::LoadCsvFile(in, ask); });
     return 0;
 }

@@ -169,10 +169,10 @@ private:
             throw NotAPriceFile(name_);
         }
         if (capacity_ < kPriceFileChunk && (kept == capacity_ || filled_)) {
-            auto larger = std::make_unique_for_overwrite<char[]>(std::min(capacity_ * 4, kPriceFileChunk));
+            capacity_ = std::min(capacity_ * 4, kPriceFileChunk);
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity_);
             std::memcpy(larger.get(), buffer_.get() + pos_, kept);
             buffer_ = std::move(larger);
-            capacity_ = std::min(capacity_ * 4, kPriceFileChunk);
         } else {
             std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
         }

@@ -21,6 +21,11 @@ std::string_view TrimControl(std::string_view text)
 
 namespace {
 
+std::string QuotedText(std::string_view text)
+{
+    return text.size() <= kQuotedTextMax ? std::string(text) : std::string(text.substr(0, kQuotedTextMax)) + "...";
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the shape [sign] digits [. digits] [(e|E) [sign] digits], at least one mantissa digit.
@@ -63,11 +68,6 @@ bool IsDecimalNumber(std::string_view s)
 }
 
 }  // namespace
-
-std::string QuotedText(std::string_view text)
-{
-    return text.size() <= kQuotedTextMax ? std::string(text) : std::string(text.substr(0, kQuotedTextMax)) + "...";
-}
 
 bool TryStrToFloat(std::string_view text, double& value)
 {

@@ -12,7 +12,6 @@ namespace rt {
 // A conversion error quotes at most this many characters of the text, then "...": a page pasted
 // into a price box gives a message that still fits on the screen.
 inline constexpr std::size_t kQuotedTextMax = 40;
-std::string QuotedText(std::string_view text);
 
 // A decimal number with optional sign, optional fraction and optional exponent; blanks around it
 // are allowed. Raises EConvertError "'<text>' is not a valid floating point value".

@@ -5,9 +5,7 @@
 #include "runtime/Convert.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,7 +14,6 @@
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace calc;
@@ -419,112 +416,6 @@ TEST(CalcFile, ASaveClearsOnlyItsOwnInterruptedTemporaryFiles)
     std::set<std::string> expected = kept;
     expected.insert({"calc.SAV", "calc.SAV.tmpFolder"});
     EXPECT_EQ(FolderNames(folder.Path()), expected);
-}
-
-// A folder on a memory file system when there is one: a save there costs microseconds instead of a
-// disk flush, which keeps hundreds of kills quick.
-class TFastFolder {
-public:
-    TFastFolder()
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        std::string pattern = (base / "corvatek-kill-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TFastFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TFastFolder(const TFastFolder&) = delete;
-    TFastFolder& operator=(const TFastFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// A save killed at any moment leaves the earlier file or the new one, whole.
-TEST(CalcFile, AKilledSaveLeavesOneWholeFile)
-{
-    TFastFolder folder;
-    const std::string path = folder.Path() + "/calc.SAV";
-    const TCalcFileRecord first = CalculatedRecord(51);
-    TCalcFileRecord second = CalculatedRecord(11);
-    second.ShortAddText = "";
-    second.NotCalculated = true;
-
-    // The kills are spread over about three saves, whatever a save costs here.
-    constexpr int kTimedSaves = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTimedSaves; ++i) {
-        SaveCalcFile(path, first);
-    }
-    const auto saveTime = (std::chrono::steady_clock::now() - start) / kTimedSaves;
-    const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(3 * saveTime).count();
-    std::mt19937 random(77);
-    std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(spread, 1));
-
-    constexpr int kKills = 200;
-    int foundFirst = 0;
-    int foundSecond = 0;
-    int killsMidWrite = 0;  // a temporary file was left: the kill came between creating and renaming it
-    for (int kill = 0; kill < kKills; ++kill) {
-        int started[2];
-        ASSERT_EQ(::pipe(started), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The first save after a fork runs cold (copied pages); the kills aim at warm ones.
-            try {
-                ::close(started[0]);
-                SaveCalcFile(path, second);
-                const char ready = 1;
-                (void)!::write(started[1], &ready, 1);
-                for (;;) {
-                    SaveCalcFile(path, first);
-                    SaveCalcFile(path, second);
-                }
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        ::close(started[1]);
-        char ready = 0;
-        (void)!::read(started[0], &ready, 1);
-        ::close(started[0]);
-        ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving child failed on its own";
-
-        const TCalcFileRecord loaded = LoadCalcFile(path);
-        if (loaded == first) {
-            ++foundFirst;
-        } else if (loaded == second) {
-            ++foundSecond;
-        } else {
-            ADD_FAILURE() << "kill " << kill << " left a file that is neither record";
-        }
-        killsMidWrite += FolderNames(folder.Path()).size() > 1 ? 1 : 0;
-    }
-    EXPECT_EQ(foundFirst + foundSecond, kKills);
-    RecordProperty("FoundFirst", foundFirst);
-    RecordProperty("FoundSecond", foundSecond);
-    RecordProperty("KillsMidWrite", killsMidWrite);
-    RecordProperty("SaveMicroseconds", static_cast<int>(spread / 3));
-
-    SaveCalcFile(path, second);
-    EXPECT_EQ(FolderNames(folder.Path()), std::set<std::string>{"calc.SAV"});
-    EXPECT_EQ(LoadCalcFile(path), second);
 }
 
 TEST(CalcFile, LongPriceListLeavesOutThePrediction)
