@@ -1,11 +1,14 @@
 #include "neural/NeuralNetBP.h"
 
 #include "runtime/Convert.h"
+#include "runtime/Exp.h"
 #include "runtime/FloatMath.h"
+#include "runtime/Lanes.h"
 #include "runtime/Random.h"
 
 #include <cmath>
 #include <numeric>
+#include <typeinfo>
 
 namespace neural {
 
@@ -546,28 +549,28 @@ void TNeuralNetBP::LoadFlat()
     FlatNet& f = flat_;
     const std::size_t layers = Layers_.size();
     f.Size.assign(layers, 0);
+    f.Width.assign(layers, 0);
     f.Weight.assign(layers + 1, 0);
     f.Unit.assign(layers + 1, 0);
     for (std::size_t a = 0; a < layers; ++a) {
         f.Size[a] = Layers_[a]->Neurons.size();
-        f.Unit[a + 1] = f.Unit[a] + f.Size[a];
-        f.Weight[a + 1] = f.Weight[a] + (a == 0 ? 0 : f.Size[a] * (f.Size[a - 1] + 1));
+        f.Width[a] = (f.Size[a] + rt::kLanePadding - 1) / rt::kLanePadding * rt::kLanePadding;
+        f.Unit[a + 1] = f.Unit[a] + f.Width[a];
+        f.Weight[a + 1] = f.Weight[a] + (a == 0 ? 0 : f.Width[a] * (f.Size[a - 1] + 1));
     }
-    f.Weights.resize(f.Weight[layers]);
-    f.LastChanges.resize(f.Weight[layers]);
-    f.Outputs.resize(f.Unit[layers]);
-    f.Deltas.resize(f.Unit[layers]);
+    f.Weights.assign(f.Weight[layers], 0.0);
+    f.LastChanges.assign(f.Weight[layers], 0.0);
+    f.Outputs.assign(f.Unit[layers], 0.0);
+    f.Deltas.assign(f.Unit[layers], 0.0);
     for (std::size_t a = 0; a < layers; ++a) {
-        const std::size_t inputs = a == 0 ? 0 : f.Size[a - 1] + 1;
+        const std::size_t rows = a == 0 ? 0 : f.Size[a - 1] + 1;
         for (std::size_t j = 0; j < f.Size[a]; ++j) {
             const auto& neuron = static_cast<const TNeuronBP&>(*Layers_[a]->Neurons[j]);
             f.Outputs[f.Unit[a] + j] = neuron.Output;
             f.Deltas[f.Unit[a] + j] = neuron.Delta;
-            if (a > 0) {
-                std::copy_n(neuron.Weights.begin(), inputs,
-                            f.Weights.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
-                std::copy_n(neuron.LastWeightChanges.begin(), inputs,
-                            f.LastChanges.begin() + static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs));
+            for (std::size_t i = 0; i < rows; ++i) {
+                f.Weights[f.Weight[a] + i * f.Width[a] + j] = neuron.Weights[i];
+                f.LastChanges[f.Weight[a] + i * f.Width[a] + j] = neuron.LastWeightChanges[i];
             }
         }
     }
@@ -577,40 +580,63 @@ void TNeuralNetBP::StoreFlat()
 {
     const FlatNet& f = flat_;
     for (std::size_t a = 0; a < Layers_.size(); ++a) {
-        const std::size_t inputs = a == 0 ? 0 : f.Size[a - 1] + 1;
+        const std::size_t rows = a == 0 ? 0 : f.Size[a - 1] + 1;
         for (std::size_t j = 0; j < f.Size[a]; ++j) {
             auto& neuron = static_cast<TNeuronBP&>(*Layers_[a]->Neurons[j]);
             neuron.Output = f.Outputs[f.Unit[a] + j];
             neuron.Delta = f.Deltas[f.Unit[a] + j];
-            if (a > 0) {
-                const auto from = static_cast<std::ptrdiff_t>(f.Weight[a] + j * inputs);
-                std::copy_n(f.Weights.begin() + from, inputs, neuron.Weights.begin());
-                std::copy_n(f.LastChanges.begin() + from, inputs, neuron.LastWeightChanges.begin());
+            for (std::size_t i = 0; i < rows; ++i) {
+                neuron.Weights[i] = f.Weights[f.Weight[a] + i * f.Width[a] + j];
+                neuron.LastWeightChanges[i] = f.LastChanges[f.Weight[a] + i * f.Width[a] + j];
             }
         }
     }
 }
 
+bool TNeuralNetBP::KeepsLogisticTransfer() const { return typeid(*this) == typeid(TNeuralNetBP); }
+
 // One pattern of an epoch on the flat copy: the same operations, in the same order, as
-// SetInputsFromPattern, Propagate, PatternError, ComputeDeltas and AdjustWeights. Returns the
-// pattern's error.
-double TNeuralNetBP::TeachPatternFlat(int pattern)
+// SetInputsFromPattern, Propagate, PatternError, ComputeDeltas and AdjustWeights, so every weight
+// ends exactly as the neuron objects would have it. Returns the pattern's error.
+template <class V, bool Logistic>
+[[gnu::always_inline]] inline double TNeuralNetBP::TeachPatternFlat(int pattern)
 {
+    constexpr std::size_t kLanes = rt::kLanesIn<V>;
     FlatNet& f = flat_;
     const std::size_t layers = f.Size.size();
     double* const out = f.Outputs.data();
     double* const delta = f.Deltas.data();
     double* const weights = f.Weights.data();
     double* const lastChanges = f.LastChanges.data();
+    const double alpha = Alpha_;
+    // No lambda takes lanes: one that is not inlined would be built for the default registers and
+    // could not take the AVX2 build's lanes. Doubles pass alike in both.
+    const auto derivative = [&](double y) { return Logistic ? alpha * y * (1.0 - y) : Derivative(y); };
+
     const TVectorFloat& inputs = InputPatterns_[static_cast<std::size_t>(pattern)];
     std::copy_n(inputs.begin(), f.Size[0], out);
     for (std::size_t a = 1; a < layers; ++a) {
         const std::size_t n = f.Size[a - 1];
+        const std::size_t width = f.Width[a];
         const double* in = out + f.Unit[a - 1];
         const double* w = weights + f.Weight[a];
-        double* o = out + f.Unit[a];
-        for (std::size_t j = 0; j < f.Size[a]; ++j, w += n + 1) {
-            o[j] = Transfer(n == 4 ? WeightedSum<4>(w, in, n) : WeightedSum<0>(w, in, n));
+        for (std::size_t j = 0; j < width; j += kLanes) {
+            V sum{};
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += rt::LoadLanes<V>(w + i * width + j) * in[i];
+            }
+            sum += rt::LoadLanes<V>(w + n * width + j);
+            const V x = -alpha * sum;
+            V y;
+            if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
+                y = 1.0 / (1.0 + rt::Exp(x));
+            } else {
+                // Transfer raises the overflow or the invalid operation of the lane that has one.
+                for (std::size_t l = 0; l < kLanes; ++l) {
+                    y[l] = Transfer(sum[l]);
+                }
+            }
+            rt::StoreLanes(out + f.Unit[a] + j, y);
         }
     }
     const TVectorFloat& desired = OutputPatterns_[static_cast<std::size_t>(pattern)];
@@ -622,39 +648,70 @@ double TNeuralNetBP::TeachPatternFlat(int pattern)
     }
     for (std::size_t i = 0; i < f.Size[last]; ++i) {
         const double y = out[f.Unit[last] + i];
-        delta[f.Unit[last] + i] = (y - desired[i]) * Derivative(y);
+        delta[f.Unit[last] + i] = (y - desired[i]) * derivative(y);
     }
     for (std::size_t a = last; a-- > 1;) {
         const std::size_t next = f.Size[a + 1];
-        const std::size_t stride = f.Size[a] + 1;
+        const std::size_t width = f.Width[a + 1];
         const double* w = weights + f.Weight[a + 1];
         const double* nextDelta = delta + f.Unit[a + 1];
         for (std::size_t i = 0; i < f.Size[a]; ++i) {
             double s = 0;
             for (std::size_t k = 0; k < next; ++k) {
-                s = w[k * stride + i] * nextDelta[k] + s;
+                s = w[i * width + k] * nextDelta[k] + s;
             }
-            delta[f.Unit[a] + i] = Derivative(out[f.Unit[a] + i]) * s;
+            delta[f.Unit[a] + i] = derivative(out[f.Unit[a] + i]) * s;
         }
     }
     const double rate = TeachRate_;
     const double momentum = Momentum_;
     for (std::size_t a = 1; a < layers; ++a) {
         const std::size_t n = f.Size[a - 1];
-        const double* __restrict in = out + f.Unit[a - 1];
+        const std::size_t width = f.Width[a];
+        const double* in = out + f.Unit[a - 1];
         double* w = weights + f.Weight[a];
         double* changes = lastChanges + f.Weight[a];
-        for (std::size_t j = 0; j < f.Size[a]; ++j, w += n + 1, changes += n + 1) {
-            const double step = -rate * delta[f.Unit[a] + j];
-            if (n == 4) {
-                UpdateWeights<4>(w, changes, in, n, step, momentum);
-            } else {
-                UpdateWeights<0>(w, changes, in, n, step, momentum);
+        for (std::size_t j = 0; j < width; j += kLanes) {
+            const V step = -rate * rt::LoadLanes<V>(delta + f.Unit[a] + j);
+            for (std::size_t i = 0; i <= n; ++i) {
+                const std::size_t at = i * width + j;
+                const V previous = rt::LoadLanes<V>(changes + at);
+                // The bias weight's input is 1, and it adds the step without multiplying.
+                const V change = i < n ? in[i] * step + momentum * previous : momentum * previous + step;
+                rt::StoreLanes(w + at, rt::LoadLanes<V>(w + at) + change);
+                rt::StoreLanes(changes + at, change);
             }
         }
     }
     return 0.5 * error;
 }
+
+double TNeuralNetBP::TeachPatternLogistic(int pattern) { return TeachPatternFlat<rt::Lanes2, true>(pattern); }
+
+double TNeuralNetBP::TeachPatternVirtual(int pattern) { return TeachPatternFlat<rt::Lanes2, false>(pattern); }
+
+#if defined(__x86_64__)
+// The same pass built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
+// numbers are those of the SSE2 pass.
+[[gnu::target("avx2")]] double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern)
+{
+    return TeachPatternFlat<rt::Lanes4, true>(pattern);
+}
+
+namespace {
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+}  // namespace
+#else
+double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern) { return TeachPatternLogistic(pattern); }
+
+namespace {
+bool HasAvx2() { return false; }
+}  // namespace
+#endif
 
 void TNeuralNetBP::Teach()
 {
@@ -688,6 +745,8 @@ void TNeuralNetBP::Teach()
         }
     } store{*this, flatNewer};
     bool loadFlat = true;
+    const bool logistic = KeepsLogisticTransfer();
+    const bool avx2 = AllowAvx2 && HasAvx2();
     while (CurrentEpoch <= EpochCount_) {
         if (ShapeVersion_ != checkedShape) {
             // An epoch handler rebuilt the layers or changed the patterns.
@@ -709,7 +768,9 @@ void TNeuralNetBP::Teach()
         for (int k = 0; k < PatternCount_; ++k) {
             const int p = PatternOrder[static_cast<std::size_t>(k)];
             flatNewer = true;
-            const double e = TeachPatternFlat(p);
+            const double e = !logistic ? TeachPatternVirtual(p)
+                             : avx2    ? TeachPatternLogisticAvx2(p)
+                                       : TeachPatternLogistic(p);
             if (e < IdentError) {
                 ++TeachIdentified;
             }

@@ -38,6 +38,9 @@ public:
     // Whether OnEpochPassed may read or change the neurons while teaching runs. When it does
     // neither (a progress display), teaching keeps its working copy between epochs.
     bool EpochHandlerSeesNeurons = true;
+    // Whether teaching may use AVX2 where the processor has it. The numbers are the same either
+    // way; turning it off runs the two-lane pass that other processors take.
+    static inline bool AllowAvx2 = true;
 
     // --- state ---
     TVectorFloat Desired;
@@ -66,6 +69,10 @@ public:
     // An exponent that overflows raises rt::EOverflow, a NaN rt::EInvalidOp.
     virtual double Transfer(double x) const;
     virtual double Derivative(double y) const;
+    // Whether Transfer and Derivative are this class's logistic pair, which teaching then
+    // computes four neurons at a time. A subclass that overrides either one is taught through
+    // its own; one that keeps both may say so here.
+    virtual bool KeepsLogisticTransfer() const;
     virtual double PatternError() const;
     // Both raise rt::EInvalidCast on a network of plain neurons (CreateLayers).
     virtual void AdjustWeights();
@@ -134,15 +141,27 @@ private:
     // and deltas side by side, so a pattern walks flat arrays instead of neuron objects. It is
     // written back before anything else can look (the test patterns, the epoch handler) and read
     // again afterwards, so the objects stay the network's state.
+    //
+    // A layer's neurons are padded to whole lanes, and its weights are stored by input: row i
+    // holds input i's weight in every neuron, the last row the bias weights. A lane operation
+    // then serves several neurons at once. The padding neurons have no weights and no delta.
     struct FlatNet {
         std::vector<std::size_t> Size;    // neurons per layer
+        std::vector<std::size_t> Width;   // Size rounded up to whole lanes
         std::vector<std::size_t> Weight;  // first weight of each layer (layer 0 has none)
         std::vector<std::size_t> Unit;    // first output and delta of each layer
         TVectorFloat Weights, LastChanges, Outputs, Deltas;
     };
     void LoadFlat();
     void StoreFlat();
+    // One pattern of an epoch on the flat copy, in lanes of type V. `Logistic`: Transfer and
+    // Derivative are this class's own, so the lanes go through them together; otherwise each
+    // neuron calls the virtual ones.
+    template <class V, bool Logistic>
     double TeachPatternFlat(int pattern);
+    double TeachPatternLogistic(int pattern);
+    double TeachPatternLogisticAvx2(int pattern);
+    double TeachPatternVirtual(int pattern);
     FlatNet flat_;
     rt::TStringList NeuronsInLayer_;
     TVectorFloat layerInputs_;  // reused by Propagate so that teaching allocates nothing

@@ -4,6 +4,8 @@
 #include "runtime/FloatMath.h"
 #include "runtime/TextFile.h"
 
+#include <typeinfo>
+
 namespace neural {
 
 TNeuralNetExtended::TNeuralNetExtended(rt::TComponent* owner) : TNeuralNetBP(owner, NoDefaults{})
@@ -17,6 +19,8 @@ TNeuralNetExtended::~TNeuralNetExtended()
     DataSource_.reset();
     Fields_.clear();
 }
+
+bool TNeuralNetExtended::KeepsLogisticTransfer() const { return typeid(*this) == typeid(TNeuralNetExtended); }
 
 void TNeuralNetExtended::ResetDefaults()
 {

@@ -49,6 +49,7 @@ public:
     void DoOnBeforeTeach() override;
     void DoOnEpochPassed() override;
     void ResetDefaults() override;
+    bool KeepsLogisticTransfer() const override;
 
     // --- operations ---
     int InputFieldsCount() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Exceptions.h"
+#include "runtime/Exp.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ inline double CheckedExp(double x)
     if (!(x <= kMaxExpArgument)) [[unlikely]] {
         RaiseMathFault(std::isnan(x));
     }
-    return std::exp(x);
+    return Exp(x);
 }
 
 inline double CheckedLn(double x)

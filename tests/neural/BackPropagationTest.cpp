@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace neural;
@@ -236,6 +237,94 @@ TEST(BackPropagation, UnrolledForwardPassEqualsEveryNeuronsCalcOutput)
                 neuron.CalcOutput(outputs[static_cast<std::size_t>(a) - 1]);
                 EXPECT_EQ(neuron.Output, outputs[static_cast<std::size_t>(a)][static_cast<std::size_t>(j)])
                     << shape.size() << " layers from " << shape[0] << ": layer " << a << ", neuron " << j;
+            }
+        }
+    }
+}
+
+// Transfer and Derivative of its own: teaching must call them instead of the logistic pair.
+class SteepTransferNet : public TNeuralNetBP {
+public:
+    using TNeuralNetBP::TNeuralNetBP;
+    double Transfer(double x) const override { return 0.8 * TNeuralNetBP::Transfer(3 * x) + 0.1; }
+    double Derivative(double y) const override { return 3 * (y - 0.1) * (0.9 - y) / 0.8; }
+};
+
+TEST(BackPropagation, TeachingTakesTheStepsOfTheNeuronObjects)
+{
+    // Layers of 1 to 9 neurons fill whole lanes, part of one, or several.
+    const std::vector<std::vector<int>> shapes{{4, 4, 4, 1}, {3, 5, 2}, {6, 9, 3}, {1, 1}, {2, 3, 4, 1}};
+    struct Way {
+        const char* name;
+        bool steep;
+        bool avx2;
+    };
+    for (const Way way : {Way{"logistic, widest lanes", false, true}, Way{"logistic, two lanes", false, false},
+                          Way{"own transfer", true, true}}) {
+        for (const auto& shape : shapes) {
+            std::mt19937 random(3);
+            std::uniform_real_distribution<double> uniform(-1, 1);
+            const auto make = [&] {
+                auto net =
+                    way.steep ? std::make_unique<SteepTransferNet>(nullptr) : std::make_unique<TNeuralNetBP>(nullptr);
+                net->SetAlpha(1.7);
+                Rebuild(*net, shape);
+                return net;
+            };
+            auto taught = make();
+            auto stepped = make();
+            for (int a = 1; a < taught->LayersCount(); ++a) {
+                for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
+                    for (double& w : taught->Layers(a).Neuron(j).Weights) {
+                        w = uniform(random);
+                    }
+                    stepped->Layers(a).Neuron(j).Weights = taught->Layers(a).Neuron(j).Weights;
+                }
+            }
+            for (int p = 0; p < 5; ++p) {
+                TVectorFloat input(static_cast<std::size_t>(shape.front())),
+                    output(static_cast<std::size_t>(shape.back()));
+                for (double& x : input) {
+                    x = uniform(random);
+                }
+                for (double& y : output) {
+                    y = 0.5 + 0.4 * uniform(random);
+                }
+                taught->AddPattern(input, output);
+                stepped->AddPattern(input, output);
+            }
+            std::vector<TVectorInt> orders;
+            taught->OnEpochPassed = [&](TNeuralNetBP& net) { orders.push_back(net.PatternOrder); };
+            taught->EpochHandlerSeesNeurons = false;
+            taught->ContinueTeach = true;
+            taught->CurrentEpoch = 1;
+            taught->SetEpochCount(40);
+            TNeuralNetBP::AllowAvx2 = way.avx2;
+            taught->Teach();
+            TNeuralNetBP::AllowAvx2 = true;
+
+            ASSERT_EQ(orders.size(), 40u);
+            for (const TVectorInt& order : orders) {
+                for (int p : order) {
+                    stepped->SetInputsFromPattern(p);
+                    stepped->SetDesiredFromPattern(p);
+                    stepped->Propagate();
+                    stepped->ComputeDeltas();
+                    stepped->AdjustWeights();
+                }
+            }
+            for (int a = 1; a < taught->LayersCount(); ++a) {
+                for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
+                    const TNeuronBP& t = taught->LayerBP(a).NeuronBP(j);
+                    const TNeuronBP& s = stepped->LayerBP(a).NeuronBP(j);
+                    const std::string where = std::string(way.name) + ", " + std::to_string(shape.size()) +
+                                              " layers from " + std::to_string(shape[0]) + ": layer " +
+                                              std::to_string(a) + ", neuron " + std::to_string(j);
+                    EXPECT_EQ(t.Weights, s.Weights) << where;
+                    EXPECT_EQ(t.LastWeightChanges, s.LastWeightChanges) << where;
+                    EXPECT_EQ(t.Output, s.Output) << where;
+                    EXPECT_EQ(t.Delta, s.Delta) << where;
+                }
             }
         }
     }
