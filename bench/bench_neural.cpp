@@ -1,6 +1,7 @@
 // Teaching speed of the network engine as a Calculate uses it: a 4-4-4-1 network taught for 10000
 // epochs on 6 patterns (short term) and on 46 patterns (long term), inputs and outputs normalised
 // by the sigmoid of slope 0.01, rate 0.1, momentum 0.9. BM_FannTeach does the same with FANN.
+// The teaching figure is (BM_Teach/6 + BM_Teach/46) / (BM_FannTeach/6 + BM_FannTeach/46).
 
 #include "calc/SignalMath.h"
 #include "calc/SignalNetwork.h"
@@ -53,6 +54,15 @@ void BM_Teach(benchmark::State& state)
     std::remove(path.c_str());
 }
 BENCHMARK(BM_Teach)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
+
+// The same on the two-lane pass that processors without AVX2 take.
+void BM_TeachTwoLanes(benchmark::State& state)
+{
+    neural::TNeuralNetBP::AllowAvx2 = false;
+    BM_Teach(state);
+    neural::TNeuralNetBP::AllowAvx2 = true;
+}
+BENCHMARK(BM_TeachTwoLanes)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
 
 #ifdef HAVE_FANN
 void BM_FannTeach(benchmark::State& state)
