@@ -627,12 +627,13 @@ template <class V, bool Logistic>
             }
             sum += rt::LoadLanes<V>(w + n * width + j);
             const V x = -alpha * sum;
-            V y;
+            V y{};
             if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
                 y = 1.0 / (1.0 + rt::Exp(x));
             } else {
                 // Transfer raises the overflow or the invalid operation of the lane that has one.
-                for (std::size_t l = 0; l < kLanes; ++l) {
+                // A padding neuron is no neuron: an overriding Transfer never sees it.
+                for (std::size_t l = 0; l < kLanes && j + l < f.Size[a]; ++l) {
                     y[l] = Transfer(sum[l]);
                 }
             }

@@ -242,12 +242,18 @@ TEST(BackPropagation, UnrolledForwardPassEqualsEveryNeuronsCalcOutput)
     }
 }
 
-// Transfer and Derivative of its own: teaching must call them instead of the logistic pair.
+// Transfer and Derivative of its own: teaching must call them instead of the logistic pair, and
+// for real neurons only.
 class SteepTransferNet : public TNeuralNetBP {
 public:
     using TNeuralNetBP::TNeuralNetBP;
-    double Transfer(double x) const override { return 0.8 * TNeuralNetBP::Transfer(3 * x) + 0.1; }
+    double Transfer(double x) const override
+    {
+        ++transfers;
+        return 0.8 * TNeuralNetBP::Transfer(3 * x) + 0.1;
+    }
     double Derivative(double y) const override { return 3 * (y - 0.1) * (0.9 - y) / 0.8; }
+    mutable long transfers = 0;
 };
 
 TEST(BackPropagation, TeachingTakesTheStepsOfTheNeuronObjects)
@@ -302,6 +308,14 @@ TEST(BackPropagation, TeachingTakesTheStepsOfTheNeuronObjects)
             TNeuralNetBP::AllowAvx2 = way.avx2;
             taught->Teach();
             TNeuralNetBP::AllowAvx2 = true;
+            if (way.steep) {
+                long neurons = 0;
+                for (std::size_t a = 1; a < shape.size(); ++a) {
+                    neurons += shape[a];
+                }
+                EXPECT_EQ(static_cast<SteepTransferNet&>(*taught).transfers, 40 * 5 * neurons)
+                    << "one call per neuron and pattern";
+            }
 
             ASSERT_EQ(orders.size(), 40u);
             for (const TVectorInt& order : orders) {
