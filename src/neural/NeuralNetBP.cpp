@@ -627,17 +627,16 @@ template <class V, bool Logistic>
             }
             sum += rt::LoadLanes<V>(w + n * width + j);
             const V x = -alpha * sum;
-            V y{};
             if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
-                y = 1.0 / (1.0 + rt::Exp(x));
+                rt::StoreLanes(out + f.Unit[a] + j, 1.0 / (1.0 + rt::Exp(x)));
             } else {
-                // Transfer raises the overflow or the invalid operation of the lane that has one.
-                // A padding neuron is no neuron: an overriding Transfer never sees it.
+                // Transfer raises the overflow or the invalid operation of the lane that has one;
+                // the neurons before it keep their new outputs, as one by one. A padding neuron
+                // is no neuron: an overriding Transfer never sees it.
                 for (std::size_t l = 0; l < kLanes && j + l < f.Size[a]; ++l) {
-                    y[l] = Transfer(sum[l]);
+                    out[f.Unit[a] + j + l] = Transfer(sum[l]);
                 }
             }
-            rt::StoreLanes(out + f.Unit[a] + j, y);
         }
     }
     const TVectorFloat& desired = OutputPatterns_[static_cast<std::size_t>(pattern)];
@@ -693,8 +692,10 @@ double TNeuralNetBP::TeachPatternVirtual(int pattern) { return TeachPatternFlat<
 
 #if defined(__x86_64__)
 // The same pass built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
-// numbers are those of the SSE2 pass.
-[[gnu::target("avx2")]] double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern)
+// numbers are those of the SSE2 pass. Everything it calls is inlined into it (flatten): a call
+// that passed lanes to code built for the default registers would pass them where that code
+// does not look.
+[[gnu::target("avx2"), gnu::flatten]] double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern)
 {
     return TeachPatternFlat<rt::Lanes4, true>(pattern);
 }
@@ -713,6 +714,8 @@ namespace {
 bool HasAvx2() { return false; }
 }  // namespace
 #endif
+
+bool TNeuralNetBP::TeachesWithAvx2() { return AllowAvx2.load(std::memory_order_relaxed) && HasAvx2(); }
 
 void TNeuralNetBP::Teach()
 {
@@ -747,7 +750,7 @@ void TNeuralNetBP::Teach()
     } store{*this, flatNewer};
     bool loadFlat = true;
     const bool logistic = KeepsLogisticTransfer();
-    const bool avx2 = AllowAvx2 && HasAvx2();
+    const bool avx2 = TeachesWithAvx2();
     while (CurrentEpoch <= EpochCount_) {
         if (ShapeVersion_ != checkedShape) {
             // An epoch handler rebuilt the layers or changed the patterns.

@@ -3,6 +3,8 @@
 #include "neural/NeuralBaseComp.h"
 #include "runtime/StringList.h"
 
+#include <atomic>
+
 namespace neural {
 
 class TNeuralNetBP;
@@ -40,7 +42,9 @@ public:
     bool EpochHandlerSeesNeurons = true;
     // Whether teaching may use AVX2 where the processor has it. The numbers are the same either
     // way; turning it off runs the two-lane pass that other processors take.
-    static inline bool AllowAvx2 = true;
+    static inline std::atomic<bool> AllowAvx2 = true;
+    // Whether teaching now runs four lanes to an AVX2 register.
+    static bool TeachesWithAvx2();
 
     // --- state ---
     TVectorFloat Desired;

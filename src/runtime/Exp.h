@@ -10,6 +10,8 @@
 // call. e^x = 2^(k/128) * e^r with |r| <= ln2/256: the power comes from a table
 // (scale plus a relative rest), e^r - 1 from its Taylor polynomial to r^5, whose truncation
 // (< 2^-60) stays far below half an ulp. Results are within one ulp of the exact value.
+// Lanes and scalars agree only while no multiply and add are fused: the build says
+// -ffp-contract=off for every file.
 namespace rt {
 
 namespace exp_detail {

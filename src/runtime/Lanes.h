@@ -6,8 +6,13 @@
 
 // Doubles handled as one value: two lanes fill an SSE2 register, four an AVX register. Every
 // operation works lane by lane with the same IEEE rounding as the scalar one, so neurons
-// computed together give exactly the numbers they would one by one. The helpers are forced
-// inline so that a caller built for wider registers gets them built for those too.
+// computed together give exactly the numbers they would one by one.
+//
+// Code built for AVX2 (a gnu::target function) must not pass lanes by value to code built for
+// the default registers: the two look for them in different places, and GCC says so only in its
+// -Wpsabi note, which the build turns off. So the helpers here are forced inline, such a function
+// inlines all it calls (gnu::flatten), and reaches lanes only through a forced-inline function
+// that takes pointers (clang refuses a direct call that passes them).
 namespace rt {
 
 using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));

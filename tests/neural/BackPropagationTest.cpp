@@ -256,92 +256,107 @@ public:
     mutable long transfers = 0;
 };
 
-TEST(BackPropagation, TeachingTakesTheStepsOfTheNeuronObjects)
+struct Avx2Allowed {
+    explicit Avx2Allowed(bool allow) { TNeuralNetBP::AllowAvx2 = allow; }
+    ~Avx2Allowed() { TNeuralNetBP::AllowAvx2 = true; }
+};
+
+// Teaches 40 epochs of 5 patterns and takes the same steps through the neuron objects' own
+// passes: every weight, change, output and delta must come out the same.
+void ExpectTeachingTakesTheObjectsSteps(bool steep)
 {
     // Layers of 1 to 9 neurons fill whole lanes, part of one, or several.
     const std::vector<std::vector<int>> shapes{{4, 4, 4, 1}, {3, 5, 2}, {6, 9, 3}, {1, 1}, {2, 3, 4, 1}};
-    struct Way {
-        const char* name;
-        bool steep;
-        bool avx2;
-    };
-    for (const Way way : {Way{"logistic, widest lanes", false, true}, Way{"logistic, two lanes", false, false},
-                          Way{"own transfer", true, true}}) {
-        for (const auto& shape : shapes) {
-            std::mt19937 random(3);
-            std::uniform_real_distribution<double> uniform(-1, 1);
-            const auto make = [&] {
-                auto net =
-                    way.steep ? std::make_unique<SteepTransferNet>(nullptr) : std::make_unique<TNeuralNetBP>(nullptr);
-                net->SetAlpha(1.7);
-                Rebuild(*net, shape);
-                return net;
-            };
-            auto taught = make();
-            auto stepped = make();
-            for (int a = 1; a < taught->LayersCount(); ++a) {
-                for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
-                    for (double& w : taught->Layers(a).Neuron(j).Weights) {
-                        w = uniform(random);
-                    }
-                    stepped->Layers(a).Neuron(j).Weights = taught->Layers(a).Neuron(j).Weights;
+    const std::string way = steep ? "own transfer" : TNeuralNetBP::TeachesWithAvx2() ? "AVX2" : "two lanes";
+    for (const auto& shape : shapes) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> uniform(-1, 1);
+        const auto make = [&] {
+            auto net = steep ? std::make_unique<SteepTransferNet>(nullptr) : std::make_unique<TNeuralNetBP>(nullptr);
+            net->SetAlpha(1.7);
+            Rebuild(*net, shape);
+            return net;
+        };
+        auto taught = make();
+        auto stepped = make();
+        for (int a = 1; a < taught->LayersCount(); ++a) {
+            for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
+                for (double& w : taught->Layers(a).Neuron(j).Weights) {
+                    w = uniform(random);
                 }
+                stepped->Layers(a).Neuron(j).Weights = taught->Layers(a).Neuron(j).Weights;
             }
-            for (int p = 0; p < 5; ++p) {
-                TVectorFloat input(static_cast<std::size_t>(shape.front())),
-                    output(static_cast<std::size_t>(shape.back()));
-                for (double& x : input) {
-                    x = uniform(random);
-                }
-                for (double& y : output) {
-                    y = 0.5 + 0.4 * uniform(random);
-                }
-                taught->AddPattern(input, output);
-                stepped->AddPattern(input, output);
+        }
+        for (int p = 0; p < 5; ++p) {
+            TVectorFloat input(static_cast<std::size_t>(shape.front())), output(static_cast<std::size_t>(shape.back()));
+            for (double& x : input) {
+                x = uniform(random);
             }
-            std::vector<TVectorInt> orders;
-            taught->OnEpochPassed = [&](TNeuralNetBP& net) { orders.push_back(net.PatternOrder); };
-            taught->EpochHandlerSeesNeurons = false;
-            taught->ContinueTeach = true;
-            taught->CurrentEpoch = 1;
-            taught->SetEpochCount(40);
-            TNeuralNetBP::AllowAvx2 = way.avx2;
-            taught->Teach();
-            TNeuralNetBP::AllowAvx2 = true;
-            if (way.steep) {
-                long neurons = 0;
-                for (std::size_t a = 1; a < shape.size(); ++a) {
-                    neurons += shape[a];
-                }
-                EXPECT_EQ(static_cast<SteepTransferNet&>(*taught).transfers, 40 * 5 * neurons)
-                    << "one call per neuron and pattern";
+            for (double& y : output) {
+                y = 0.5 + 0.4 * uniform(random);
             }
+            taught->AddPattern(input, output);
+            stepped->AddPattern(input, output);
+        }
+        std::vector<TVectorInt> orders;
+        taught->OnEpochPassed = [&](TNeuralNetBP& net) { orders.push_back(net.PatternOrder); };
+        taught->EpochHandlerSeesNeurons = false;
+        taught->ContinueTeach = true;
+        taught->CurrentEpoch = 1;
+        taught->SetEpochCount(40);
+        taught->Teach();
+        if (steep) {
+            long neurons = 0;
+            for (std::size_t a = 1; a < shape.size(); ++a) {
+                neurons += shape[a];
+            }
+            EXPECT_EQ(static_cast<SteepTransferNet&>(*taught).transfers, 40 * 5 * neurons)
+                << "one call per neuron and pattern";
+        }
 
-            ASSERT_EQ(orders.size(), 40u);
-            for (const TVectorInt& order : orders) {
-                for (int p : order) {
-                    stepped->SetInputsFromPattern(p);
-                    stepped->SetDesiredFromPattern(p);
-                    stepped->Propagate();
-                    stepped->ComputeDeltas();
-                    stepped->AdjustWeights();
-                }
+        ASSERT_EQ(orders.size(), 40u);
+        for (const TVectorInt& order : orders) {
+            for (int p : order) {
+                stepped->SetInputsFromPattern(p);
+                stepped->SetDesiredFromPattern(p);
+                stepped->Propagate();
+                stepped->ComputeDeltas();
+                stepped->AdjustWeights();
             }
-            for (int a = 1; a < taught->LayersCount(); ++a) {
-                for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
-                    const TNeuronBP& t = taught->LayerBP(a).NeuronBP(j);
-                    const TNeuronBP& s = stepped->LayerBP(a).NeuronBP(j);
-                    const std::string where = std::string(way.name) + ", " + std::to_string(shape.size()) +
-                                              " layers from " + std::to_string(shape[0]) + ": layer " +
-                                              std::to_string(a) + ", neuron " + std::to_string(j);
-                    EXPECT_EQ(t.Weights, s.Weights) << where;
-                    EXPECT_EQ(t.LastWeightChanges, s.LastWeightChanges) << where;
-                    EXPECT_EQ(t.Output, s.Output) << where;
-                    EXPECT_EQ(t.Delta, s.Delta) << where;
-                }
+        }
+        for (int a = 1; a < taught->LayersCount(); ++a) {
+            for (int j = 0; j < taught->Layers(a).NeuronsCount(); ++j) {
+                const TNeuronBP& t = taught->LayerBP(a).NeuronBP(j);
+                const TNeuronBP& s = stepped->LayerBP(a).NeuronBP(j);
+                const std::string where = way + ", " + std::to_string(shape.size()) + " layers from " +
+                                          std::to_string(shape[0]) + ": layer " + std::to_string(a) + ", neuron " +
+                                          std::to_string(j);
+                EXPECT_EQ(t.Weights, s.Weights) << where;
+                EXPECT_EQ(t.LastWeightChanges, s.LastWeightChanges) << where;
+                EXPECT_EQ(t.Output, s.Output) << where;
+                EXPECT_EQ(t.Delta, s.Delta) << where;
             }
         }
     }
+}
+
+TEST(BackPropagation, TeachingInFourLanesTakesTheStepsOfTheNeuronObjects)
+{
+    if (!TNeuralNetBP::TeachesWithAvx2()) {
+        GTEST_SKIP() << "this processor has no AVX2";
+    }
+    ExpectTeachingTakesTheObjectsSteps(false);
+}
+
+TEST(BackPropagation, TeachingInTwoLanesTakesTheStepsOfTheNeuronObjects)
+{
+    const Avx2Allowed twoLanes(false);
+    ExpectTeachingTakesTheObjectsSteps(false);
+}
+
+TEST(BackPropagation, TeachingThroughAnOwnTransferTakesTheStepsOfTheNeuronObjects)
+{
+    ExpectTeachingTakesTheObjectsSteps(true);
 }
 
 TEST(BackPropagation, ExponentOverflowInTheTransferIsRaised)
@@ -355,7 +370,7 @@ TEST(BackPropagation, ExponentOverflowInTheTransferIsRaised)
     for (int inputs : {4, 3}) {
         TNeuralNetBP net(nullptr);
         Rebuild(net, {inputs, 2, 1});
-        for (double& w : net.Layers(1).Neuron(0).Weights) {
+        for (double& w : net.Layers(1).Neuron(1).Weights) {
             w = 500;  // with inputs of -1 the sum is -500 x inputs + 500 <= -1000
         }
         const TVectorFloat input(static_cast<std::size_t>(inputs), -1.0);
@@ -366,8 +381,10 @@ TEST(BackPropagation, ExponentOverflowInTheTransferIsRaised)
         net.CurrentEpoch = 1;
         int epochs = 0;
         net.OnEpochPassed = [&](TNeuralNetBP&) { ++epochs; };
+        net.Layers(1).Neuron(0).Output = -1;
         EXPECT_THROW(net.Teach(), rt::EOverflow) << inputs;
         EXPECT_EQ(epochs, 0);
+        EXPECT_EQ(net.Layers(1).Neuron(0).Output, 0.5) << "the neuron before the fault has its new output";
     }
 }
 
