@@ -303,8 +303,9 @@ double TNeuralNetBP::Derivative(double y) const { return Alpha_ * y * (1.0 - y);
 
 double TNeuralNetBP::GetOutput(int index) { return Layers(LayersCount() - 1).Neuron(index).Output; }
 
-// The three passes below are the teaching hot path: on the TLayerBP of TNeuronBP that Init builds
-// they walk the neurons directly, with no allocation and no virtual call per neuron.
+// The three passes below serve Compute, Test and callers that step by hand; Teach takes the same
+// steps on its flat copy. On the TLayerBP of TNeuronBP that Init builds they walk the neurons
+// directly, with no allocation and no virtual call per neuron.
 
 namespace {
 

@@ -74,7 +74,7 @@ public:
     virtual double Transfer(double x) const;
     virtual double Derivative(double y) const;
     // Whether Transfer and Derivative are this class's logistic pair, which teaching then
-    // computes four neurons at a time. A subclass that overrides either one is taught through
+    // computes for several neurons at once. A subclass that overrides either one is taught through
     // its own; one that keeps both may say so here.
     virtual bool KeepsLogisticTransfer() const;
     virtual double PatternError() const;
