@@ -3,7 +3,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const calc::TCalcFileRecord record = calc::ParseCalcFile(fuzz::TextOf(data, size));
+    calc::TCalcFileRecord record;
+    try {
+        record = calc::ParseCalcFile(fuzz::TextOf(data, size));
+    } catch (const calc::ECalcFileError&) {
+        return 0;  // refused whole: nothing of it reaches a window
+    }
     fuzz::Require(record.ShortSeries.size() == calc::TCalcFileRecord::kShortSeriesSize, "eleven short-term values");
     fuzz::Require(record.LongSeries.size() <= static_cast<std::size_t>(calc::kCalcFileLongCountMax),
                   "the long-term count is bounded");

@@ -2,6 +2,7 @@
 
 #include "analysis/AxisFormat.h"
 #include "runtime/Exceptions.h"
+#include "ui/AxisTicks.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
@@ -35,17 +36,6 @@ constexpr int kRightEdge = TFrmChartBase::kClientWidth - 6;
 constexpr int kLegendTop = 10;
 constexpr int kColumnGap = 14;
 const QRect kReadoutPlace(kRightEdge - 112, 440, 112, 44);
-
-// A step of 1, 2 or 5 times a power of ten near `rough`.
-double NiceStep(double rough)
-{
-    if (!(rough > 0) || !std::isfinite(rough)) {
-        return 1;
-    }
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double f = rough / power;
-    return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * power;
-}
 
 QFont Font(const char* family, int points, bool bold)
 {
@@ -137,6 +127,8 @@ void TFrmChartBase::BuildChart()
         a->setLabelsColor(Qt::white);
         a->setGridLineColor(QColor(0xd5, 0xdf, 0xea));
         a->setLinePenColor(QColor("#2f5684"));
+        // A step that suits the axis's first range before the ticks follow the step at all.
+        a->setTickInterval(ui::TickStep(a->max() - a->min(), {}));
         a->setTickType(QValueAxis::TicksDynamic);
         a->setTickAnchor(0);
         a->setVisible(shown);
@@ -149,8 +141,6 @@ void TFrmChartBase::BuildChart()
     bottomAxis_ = axis("BottomAxis", Qt::AlignBottom, true);
     bottomAxis_->setLabelFormat("%.0f");
     SetLeftAxisFormat(4);
-    connect(leftAxis_, &QValueAxis::rangeChanged, this, &TFrmChartBase::UpdateTicks);
-    connect(bottomAxis_, &QValueAxis::rangeChanged, this, &TFrmChartBase::UpdateTicks);
 
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName("Chart1");
@@ -199,7 +189,18 @@ QLineSeries* TFrmChartBase::AddSeries(const char* name, const QString& title, co
     return series;
 }
 
-void TFrmChartBase::StartNavigation() { Navigation = new ui::ChartNavigation(Chart1); }
+void TFrmChartBase::StartNavigation()
+{
+    Navigation = new ui::ChartNavigation(Chart1);
+    // About eight price labels; positions are whole numbers, so never a step below one.
+    using Axis = ui::ChartNavigation::Axis;
+    for (const Axis axis : {Axis::Left, Axis::Right}) {
+        Navigation->SetTickPolicy(axis, {8, 0});
+    }
+    for (const Axis axis : {Axis::Top, Axis::Bottom}) {
+        Navigation->SetTickPolicy(axis, {12, 1});
+    }
+}
 
 ui::PictureButton* TFrmChartBase::AddHelpPicture(const char* name, int left, int top)
 {
@@ -260,15 +261,6 @@ void TFrmChartBase::SetLeftAxisFormat(std::int32_t decimals)
     leftAxisValueFormat_ = QString::fromStdString(analysis::AxisValueFormat(decimals));
     LeftAxis()->setLabelFormat(QString::fromStdString(analysis::AxisLabelFormat(decimals)));
     readoutDecimals_ = decimals;
-}
-
-void TFrmChartBase::UpdateTicks()
-{
-    // About eight price labels; positions are whole numbers, so never a step below one.
-    QValueAxis* left = LeftAxis();
-    left->setTickInterval(NiceStep((left->max() - left->min()) / 8));
-    QValueAxis* bottom = BottomAxis();
-    bottom->setTickInterval(std::max(1.0, NiceStep((bottom->max() - bottom->min()) / 12)));
 }
 
 std::optional<analysis::TCalculationView> TFrmChartBase::ActiveCalculation() const

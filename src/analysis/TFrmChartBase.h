@@ -97,7 +97,6 @@ protected:
 private:
     void BuildStrip();
     void BuildChart();
-    void UpdateTicks();
     void ShowReadout(QPointF viewPos);
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);
 

@@ -6,6 +6,7 @@
 #include "runtime/TextFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 
@@ -33,7 +34,65 @@ std::string OneLine(std::string text)
     return text;
 }
 
+// Every key the program writes, but the long-term values, whose number the count gives.
+std::vector<std::string> FixedKeys()
+{
+    std::vector<std::string> keys;
+    for (int row = 1; row <= 2; ++row) {
+        for (std::size_t i = 1; i <= 11; ++i) {
+            keys.push_back(PriceKey(row, i));
+        }
+    }
+    for (std::size_t i = 0; i < TCalcFileRecord::kShortSeriesSize; ++i) {
+        keys.push_back(ShortSeriesKey(i));
+    }
+    keys.emplace_back(kLongCountKey);
+    for (const char* key :
+         {"TimeFrame", "Market", "Currency", "BuySell", "BuySell_2", "StopLossShort", "TakeProfitShort",
+          "PredictedPriceShort", "StopLossLong", "TakeProfitLong", "PredictedPriceLong", "ShortTermProbability",
+          "LongTermProbability", "ShortTermNoData", "LongTermNoData", "NotCalculated"}) {
+        keys.emplace_back(key);
+    }
+    return keys;
+}
+
+// The file's long-term count when the file is whole: every key, and every value the count names.
+std::int32_t CheckWhole(const rt::TIniSection& main, const std::string& name)
+{
+    const std::vector<std::string> keys = FixedKeys();
+    const auto missing =
+        std::count_if(keys.begin(), keys.end(), [&main](const std::string& k) { return !main.Has(k); });
+    if (missing == static_cast<std::ptrdiff_t>(keys.size())) {
+        throw ECalcFileError::NotACalcFile(name);
+    }
+    std::int32_t count = -1;
+    if (missing > 0 || !rt::TryStrToInt(main.Text(kLongCountKey), count) || count < 0 ||
+        count > kCalcFileLongCountMax) {
+        throw ECalcFileError::Damaged(name);
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+        if (!main.Has(LongSeriesKey(k))) {
+            throw ECalcFileError::Damaged(name);
+        }
+    }
+    return count;
+}
+
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 }  // namespace
+
+ECalcFileError ECalcFileError::NotACalcFile(const std::string& name)
+{
+    return ECalcFileError(name + " is not a calculation file.");
+}
+
+ECalcFileError ECalcFileError::Damaged(const std::string& name) { return ECalcFileError(name + " is damaged."); }
+
+ECalcFileError ECalcFileError::TooLarge(const std::string& name)
+{
+    return ECalcFileError(name + " is too large to be a calculation file.");
+}
 
 std::string FormatCalcReal(double value) { return rt::FloatToStrGeneral(value); }
 
@@ -96,15 +155,21 @@ void SaveCalcFile(const std::string& path, const TCalcFileRecord& record)
 TCalcFileRecord LoadCalcFile(const std::string& path)
 {
     rt::CheckFileReadable(path);
+    const std::string name = BaseName(path);
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > kCalcFileSizeMax) {
+        throw ECalcFileError::TooLarge(name);
+    }
     // What opens but is not a regular file (a pipe, a device) is not waited on: it reads as empty.
     std::string text;
     rt::TryReadFileText(path, text);
-    return ParseCalcFile(text);
+    return ParseCalcFile(text, name);
 }
 
-TCalcFileRecord ParseCalcFile(std::string_view text)
+TCalcFileRecord ParseCalcFile(std::string_view text, const std::string& name)
 {
     const rt::TIniSection main = rt::TIniFile::ParseSection(text, std::string(kSection));
+    const std::int32_t count = CheckWhole(main, name);
     const TCalcFileRecord defaults;
     TCalcFileRecord record;
     for (std::size_t i = 0; i < record.ShortPrices.size(); ++i) {
@@ -117,10 +182,6 @@ TCalcFileRecord ParseCalcFile(std::string_view text)
     record.ShortAddText = main.Text(PriceKey(2, 11));
     for (std::size_t i = 0; i < record.ShortSeries.size(); ++i) {
         record.ShortSeries[i] = main.Real(ShortSeriesKey(i), 0);
-    }
-    std::int32_t count = main.Integer(kLongCountKey, 0);
-    if (count < 0 || count > kCalcFileLongCountMax) {
-        count = 0;
     }
     record.LongSeries.resize(static_cast<std::size_t>(count));
     for (std::size_t k = 0; k < record.LongSeries.size(); ++k) {

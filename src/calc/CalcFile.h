@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Exceptions.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +45,23 @@ struct TCalcFileRecord {
     friend bool operator==(const TCalcFileRecord&, const TCalcFileRecord&) = default;
 };
 
-// A stored long-term count above this (or below 0) is not believed and reads as 0; the window
-// never holds more than 51 values.
+// A stored long-term count above this (or below 0) marks a damaged file; the window never holds
+// more than 51 values.
 inline constexpr std::int32_t kCalcFileLongCountMax = 100000;
+// The program writes a few kilobytes; a file far larger is refused before it is read.
+inline constexpr std::uintmax_t kCalcFileSizeMax = 1 << 20;
+
+// A file that cannot be a calculation file, or one the program wrote that has lost part of itself.
+class ECalcFileError : public rt::Exception {
+public:
+    // "<name> is not a calculation file."
+    static ECalcFileError NotACalcFile(const std::string& name);
+    // "<name> is damaged."
+    static ECalcFileError Damaged(const std::string& name);
+    // "<name> is too large to be a calculation file."
+    static ECalcFileError TooLarge(const std::string& name);
+    using rt::Exception::Exception;
+};
 
 // The real encoding: up to 15 significant digits, "." as the point, the "E" form below 0.00001
 // and above 15 integer digits.
@@ -62,11 +78,13 @@ std::string CalcFileText(const TCalcFileRecord& record);
 void SaveCalcFile(const std::string& path, const TCalcFileRecord& record);
 
 // Reads `path`. A file that does not exist raises rt::EFOpenError "File not found", one that
-// cannot be read the system's reason; missing keys and malformed values read as the record's
-// defaults, and content that is not an INI file at all reads as a default record.
+// cannot be read the system's reason. A file without the section "Main" and its keys raises
+// ECalcFileError::NotACalcFile, one that lacks any key the program writes (or values its count
+// names) ECalcFileError::Damaged, one over kCalcFileSizeMax ECalcFileError::TooLarge, each naming
+// the file without its folder. Malformed values of a whole file read as the record's defaults.
 TCalcFileRecord LoadCalcFile(const std::string& path);
-// The same from a file's text already in memory.
-TCalcFileRecord ParseCalcFile(std::string_view text);
+// The same from a file's text already in memory; `name` is the file's name in the messages.
+TCalcFileRecord ParseCalcFile(std::string_view text, const std::string& name = "The file");
 
 // The window's hidden price list after a load: the long-term prices without the predicted one
 // (all values but the last), oldest first, in the real encoding.

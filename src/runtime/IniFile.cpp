@@ -57,6 +57,8 @@ std::string TIniSection::Text(const std::string& key, const std::string& default
     return found == values_.end() ? defaultValue : found->second;
 }
 
+bool TIniSection::Has(const std::string& key) const { return values_.contains(Lower(key)); }
+
 double TIniSection::Real(const std::string& key, double defaultValue) const
 {
     double value = 0;

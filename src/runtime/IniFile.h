@@ -18,6 +18,8 @@ public:
     std::int32_t Integer(const std::string& key, std::int32_t defaultValue) const;
     // Any whole number but 0 is true.
     bool Boolean(const std::string& key, bool defaultValue) const;
+    bool Has(const std::string& key) const;
+    bool Empty() const { return values_.empty(); }
 
 private:
     friend class TIniFile;

@@ -1,7 +1,9 @@
 #include "ui/BalloonHint.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -12,9 +14,12 @@ namespace ui {
 
 namespace {
 
+// A balloon belongs to the window of its anchor: it goes when that window hides or closes, on any
+// click, and on Esc (which then does nothing else), even while a modal window has the input.
 class Balloon : public QFrame {
 public:
-    Balloon(const QString& header, const QString& text) : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+    Balloon(QWidget* owner, const QString& header, const QString& text)
+        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), owner_(owner)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("BalloonHint");
@@ -31,10 +36,48 @@ public:
         body->setObjectName("BalloonText");
         layout->addWidget(title);
         layout->addWidget(body);
+        if (owner_ != nullptr) {
+            owner_->installEventFilter(this);
+            connect(owner_, &QObject::destroyed, this, &QWidget::close);
+        }
+        qApp->installEventFilter(this);
     }
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { close(); }
+    void hideEvent(QHideEvent* event) override
+    {
+        // Closed but not yet deleted: it must not take another click or Esc.
+        qApp->removeEventFilter(this);
+        QFrame::hideEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Close:
+            if (watched == owner_) {
+                close();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            close();
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QFrame::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> owner_;
 };
 
 QPointer<Balloon>& Current()
@@ -50,7 +93,8 @@ void ShowBalloonHint(QWidget* anchor, const QString& header, const QString& text
     if (Current()) {
         Current()->close();
     }
-    auto* balloon = new Balloon(header, QString(text).replace("\r\n", "\n"));
+    auto* balloon =
+        new Balloon(anchor != nullptr ? anchor->window() : nullptr, header, QString(text).replace("\r\n", "\n"));
     balloon->adjustSize();
     QPoint at = anchor != nullptr ? anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())) : QPoint();
     at.rx() -= balloon->width();

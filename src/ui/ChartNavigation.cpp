@@ -1,5 +1,7 @@
 #include "ui/ChartNavigation.h"
 
+#include "ui/PolylineClip.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QValueAxis>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -68,11 +71,13 @@ ChartNavigation::ChartNavigation(QChartView* view)
     }
     for (QAbstractSeries* series : chart_->series()) {
         if (auto* xy = qobject_cast<QXYSeries*>(series)) {
-            connect(xy, &QXYSeries::pointAdded, this, &ChartNavigation::Rescale);
-            connect(xy, &QXYSeries::pointRemoved, this, &ChartNavigation::Rescale);
-            connect(xy, &QXYSeries::pointReplaced, this, &ChartNavigation::Rescale);
-            connect(xy, &QXYSeries::pointsReplaced, this, &ChartNavigation::Rescale);
-            connect(xy, &QXYSeries::pointsRemoved, this, &ChartNavigation::Rescale);
+            lines_.push_back({xy, xy->points()});
+            const auto changed = [this, xy] { DataChanged(xy); };
+            connect(xy, &QXYSeries::pointAdded, this, changed);
+            connect(xy, &QXYSeries::pointRemoved, this, changed);
+            connect(xy, &QXYSeries::pointReplaced, this, changed);
+            connect(xy, &QXYSeries::pointsReplaced, this, changed);
+            connect(xy, &QXYSeries::pointsRemoved, this, changed);
         }
     }
     viewport_->installEventFilter(this);
@@ -84,13 +89,11 @@ std::pair<double, double> ChartNavigation::DataRange(Axis axis) const
 {
     double min = std::numeric_limits<double>::infinity();
     double max = -min;
-    for (QAbstractSeries* series : chart_->series()) {
-        if (auto* xy = qobject_cast<QXYSeries*>(series)) {
-            for (const QPointF& p : xy->points()) {
-                const double v = Horizontal(axis) ? p.x() : p.y();
-                min = std::min(min, v);
-                max = std::max(max, v);
-            }
+    for (const Line& line : lines_) {
+        for (const QPointF& p : line.Data) {
+            const double v = Horizontal(axis) ? p.x() : p.y();
+            min = std::min(min, v);
+            max = std::max(max, v);
         }
     }
     if (min > max) {
@@ -103,11 +106,61 @@ std::pair<double, double> ChartNavigation::DataRange(Axis axis) const
     return {min, max};
 }
 
+void ChartNavigation::SetTickPolicy(Axis axis, TTickPolicy policy)
+{
+    ticks_[axis] = policy;
+    SetAxisRange(axes_[axis], states_[axis].Min, states_[axis].Max, policy);
+}
+
+QList<QPointF> ChartNavigation::Data(const QXYSeries* series) const
+{
+    for (const Line& line : lines_) {
+        if (line.Series == series) {
+            return line.Data;
+        }
+    }
+    return {};
+}
+
 void ChartNavigation::Apply(Axis axis, double min, double max)
 {
     states_[axis].Min = min;
     states_[axis].Max = max;
-    axes_[axis]->setRange(min, max);
+    SetAxisRange(axes_[axis], min, max, ticks_[axis]);
+}
+
+void ChartNavigation::DataChanged(QXYSeries* series)
+{
+    if (showing_) {
+        return;
+    }
+    for (Line& line : lines_) {
+        if (line.Series == series) {
+            line.Data = series->points();
+        }
+    }
+    Rescale();
+}
+
+void ChartNavigation::ShowVisibleData()
+{
+    // A border one visible span wide on every side: lines reach at most that far off the plot
+    // area, and the joins along the border stay out of sight whatever the pen.
+    const AxisState& x = states_[Bottom];
+    const AxisState& y = states_[Left];
+    const double w = x.Max - x.Min;
+    const double h = y.Max - y.Min;
+    const QRectF area(x.Min - w, y.Min - h, 3 * w, 3 * h);
+    for (const Line& line : lines_) {
+        const bool inside =
+            std::all_of(line.Data.begin(), line.Data.end(), [&area](const QPointF& p) { return area.contains(p); });
+        const QList<QPointF> shown = inside ? line.Data : ClipPolyline(line.Data, area);
+        if (shown != line.Series->points()) {
+            showing_ = true;
+            line.Series->replace(shown);
+            showing_ = false;
+        }
+    }
 }
 
 void ChartNavigation::Rescale()
@@ -119,6 +172,7 @@ void ChartNavigation::Rescale()
             Apply(axis, min, max);
         }
     }
+    ShowVisibleData();
 }
 
 void ChartNavigation::Repaint(bool now)
@@ -164,6 +218,7 @@ void ChartNavigation::ZoomByPercent(double percent)
             Apply(static_cast<Axis>(a), from[a].Min + (target[a].Min - from[a].Min) * f,
                   from[a].Max + (target[a].Max - from[a].Max) * f);
         }
+        ShowVisibleData();
         Repaint(true);
         if (const qint64 left = kAnimationStepMs - shown.elapsed(); left > 0) {
             QThread::msleep(static_cast<unsigned long>(left));
@@ -173,6 +228,7 @@ void ChartNavigation::ZoomByPercent(double percent)
         states_[a].Automatic = false;
         Apply(static_cast<Axis>(a), target[a].Min, target[a].Max);
     }
+    ShowVisibleData();
     Repaint(false);
 }
 
@@ -198,6 +254,7 @@ void ChartNavigation::ShiftAxisRange(Axis axis, double percent)
     if (Usable(lo + by, hi + by)) {
         Apply(axis, lo + by, hi + by);
     }
+    ShowVisibleData();
     Repaint(false);
 }
 
@@ -259,6 +316,7 @@ void ChartNavigation::ZoomAround(QPointF viewPos, double spanFactor)
             Apply(axis, newLo, newHi);
         }
     }
+    ShowVisibleData();
     Repaint(false);
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "ui/AxisTicks.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
 class QValueAxis;
 class QWidget;
+class QXYSeries;
 QT_END_NAMESPACE
 
 namespace ui {
@@ -22,6 +27,10 @@ namespace ui {
 // that back, so a pan made without a zoom since the last restore stays.
 //
 // With the mouse: the wheel zooms around the pointer, a left drag pans, a double click restores.
+//
+// Every range goes to its axis through SetAxisRange, so no range ever meets a tick step far too
+// fine for it; and a series shows only the part of its data near the visible ranges, so a deep zoom
+// draws no lines millions of pixels long.
 class ChartNavigation : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +42,9 @@ public:
     explicit ChartNavigation(QChartView* view);
 
     QValueAxis* AxisAt(Axis axis) const { return axes_[axis]; }
+    void SetTickPolicy(Axis axis, TTickPolicy policy);
+    // The points a window gave a series, whatever part of them is drawn.
+    QList<QPointF> Data(const QXYSeries* series) const;
     bool Automatic(Axis axis) const { return states_[axis].Automatic; }
 
     // Each end of every axis moves inwards by (percent - 100) % of its range: 110 zooms in by a
@@ -70,8 +82,17 @@ private:
     };
     using States = std::array<AxisState, kAxisCount>;
 
+    struct Line {
+        QXYSeries* Series;
+        QList<QPointF> Data;
+    };
+
     void RememberBeforeZoom();
     void Apply(Axis axis, double min, double max);
+    // A window changed the points of a series: they become its data.
+    void DataChanged(QXYSeries* series);
+    // Each series draws the part of its data near the visible ranges.
+    void ShowVisibleData();
     // The data's range along the axis's direction, widened when it is a single value.
     std::pair<double, double> DataRange(Axis axis) const;
     // Where a view position lies in the plot area, 0..1 from the left and from the bottom.
@@ -83,6 +104,9 @@ private:
     QWidget* viewport_;
     QChart* chart_;
     std::array<QValueAxis*, kAxisCount> axes_{};
+    std::array<TTickPolicy, kAxisCount> ticks_{};
+    std::vector<Line> lines_;
+    bool showing_ = false;  // the points being replaced are the drawn part, not new data
     States states_{};
     States remembered_{};
     bool zoomedSinceRestore_ = false;

@@ -14,6 +14,10 @@ inline constexpr const char* kApplicationTitle = "Corvatek";
 // (caption "Corvatek", error icon, the error's message) and goes no further. Returns false then.
 bool Guarded(QWidget* parent, const std::function<void()>& handler);
 
+// Errors that reached the guard as a library's exception rather than one of the program's own,
+// whose text the user would see unexplained; the random-action test requires none.
+int ForeignErrorCount();
+
 // Connects a signal to an event handler of `owner` that runs through Guarded; the signal's
 // arguments are not passed on.
 template <typename Sender, typename Signal, typename Handler>

@@ -1,6 +1,7 @@
 // The navigation of both chart windows, driven through the support-and-resistance window's
 // pictures and the mouse; prices 10..19 at positions 0..9 fill the chart.
 #include "ChartWindowTest.h"
+#include "TickProbe.h"
 #include "analysis/TFrmMovingAverage.h"
 #include "analysis/TFrmSupportLines.h"
 
@@ -8,6 +9,7 @@
 #include <QChartView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QWheelEvent>
 #include <tuple>
@@ -199,6 +201,102 @@ TEST_F(ChartNavigation, MovingAverageWindowNavigatesItsOwnChart)
     Click(ma.OriginalZoomImage);
     EXPECT_RANGE(bottom, 0, 9);
     EXPECT_RANGE(At(Axis::Bottom), 0, 9);  // the other window's chart is untouched
+}
+
+// Spans of 0.001 and of 10,000 after one another, through the refill of a hidden window, the
+// buttons (animated on screen), a hundred wheel notches either way, drags, pans and restores: no
+// axis may hold more than a few dozen ticks at any moment. With the step set after the range, a
+// refill from the narrow prices to the wide ones laid out ten million ticks.
+TEST_F(ChartNavigation, NoAxisEverHoldsMoreThanAFewDozenTicks)
+{
+    std::vector<double> narrow;
+    std::vector<double> wide;
+    for (int i = 0; i <= 10; ++i) {
+        narrow.push_back(1.0 + 0.0001 * i);
+        wide.push_back(1000.0 * i);
+    }
+    TickProbe probe(window_.Chart());
+    int step = 0;
+    const auto check = [&](const char* what) {
+        ++step;
+        ASSERT_LE(probe.Most, 40) << "after " << what << " (step " << step << ")";
+    };
+    const auto wheel = [&](int notches) {
+        const QPointF at = InPlot(0.3, 0.6);
+        for (int n = 0; n < std::abs(notches); ++n) {
+            QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, notches > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window_.Chart1->viewport(), &event);
+        }
+    };
+    for (const bool shown : {false, true}) {
+        if (shown) {
+            OpenCalculation(narrow);
+            Show();
+        }
+        for (const auto* data : {&narrow, &wide, &narrow, &wide}) {
+            const bool isWide = data == &wide;
+            window_.RefillSeries1(*data);
+            check("refill");
+            wheel(isWide ? 100 : -100);
+            check("a hundred wheel notches");
+            Click(window_.MoveLeftImage);
+            Click(window_.MoveUpImage);
+            Send(QEvent::MouseButtonPress, InPlot(0.5, 0.5));
+            Send(QEvent::MouseMove, InPlot(0.9, 0.1));
+            Send(QEvent::MouseButtonRelease, InPlot(0.9, 0.1));
+            check("pans and a drag");
+            window_.RefillSeries1(isWide ? narrow : wide);
+            check("a refill while zoomed");
+            Click(window_.OriginalZoomImage);
+            check("Original zoom");
+            // Each click on screen is animated: fewer of them there.
+            for (int n = 0; n < (shown ? 6 : 60); ++n) {
+                Click(isWide ? window_.ZoomOutImage : window_.ZoomInImage);
+            }
+            check("zoom clicks");
+            Send(QEvent::MouseButtonDblClick, InPlot(0.5, 0.5));
+            check("a double click");
+        }
+    }
+    EXPECT_GT(probe.Most, 4) << "the probe saw the axes";
+}
+
+// Deep in a zoom the series draw only what lies near the visible ranges, so a repaint never
+// rasterises lines millions of pixels long; the data stay whole and come back with a restore.
+TEST_F(ChartNavigation, DeepZoomDrawsOnlyTheLinesNearTheVisibleRanges)
+{
+    // Nine prices at 1.33 (a level line, so that the pointer is on it wherever it lands) and a typo.
+    std::vector<double> typo(9, 1.33);
+    typo.push_back(13358);
+    OpenCalculation(typo);
+    window_.RefillSeries1(typo);
+    const QList<QPointF> data = window_.Series1->points();
+    Show();
+    const QPointF at = InPlot(0.3, 0);
+    for (int n = 0; n < 100; ++n) {
+        QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window_.Chart1->viewport(), &event);
+    }
+    const double xlo = At(Axis::Bottom)->min();
+    const double xhi = At(Axis::Bottom)->max();
+    const double ylo = At(Axis::Left)->min();
+    const double yhi = At(Axis::Left)->max();
+    ASSERT_LT(yhi - ylo, 1e-3) << "zoomed deep";
+    EXPECT_EQ(window_.Navigation->Data(window_.Series1), data);
+    const QList<QPointF> drawn = window_.Series1->points();
+    EXPECT_FALSE(drawn.isEmpty());
+    for (const QPointF& p : drawn) {
+        EXPECT_GE(p.x(), xlo - (xhi - xlo) * 1.0001);
+        EXPECT_LE(p.x(), xhi + (xhi - xlo) * 1.0001);
+        EXPECT_GE(p.y(), ylo - (yhi - ylo) * 1.0001);
+        EXPECT_LE(p.y(), yhi + (yhi - ylo) * 1.0001);
+    }
+    QPixmap picture = window_.Chart1->grab();
+    EXPECT_FALSE(picture.isNull());
+    Click(window_.OriginalZoomImage);
+    EXPECT_EQ(window_.Series1->points(), data);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <fstream>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -29,6 +31,13 @@ protected:
     {
         dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
         QTest::mouseClick(w.LoadImage, Qt::LeftButton);
+    }
+    // A file as the program writes it, of a default record with `edit` applied.
+    void WriteCalcFile(const std::string& name, const std::function<void(calc::TCalcFileRecord&)>& edit)
+    {
+        calc::TCalcFileRecord record;
+        edit(record);
+        std::ofstream(folder.File(name), std::ios::binary) << calc::CalcFileText(record);
     }
     static QStringList Texts(const TfrmNeuralNetExtend& w)
     {
@@ -109,8 +118,12 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
 TEST_F(CalcFileWindow, LoadingTakesTheTimeFrameWithThisMachinesSettings)
 {
     WriteSettings("[Main]\r\nStopLoss3=77\r\nTakeProfit3=88\r\n");
-    std::ofstream(folder.File("hour.SAV"), std::ios::binary)
-        << "[Main]\r\nVal_1_01=1.5\r\nTimeFrame=3\r\nMarket=2\r\nBuySell=0\r\nNotCalculated=1\r\n";
+    WriteCalcFile("hour.SAV", [](calc::TCalcFileRecord& r) {
+        r.ShortPrices[0] = "1.5";
+        r.TimeFrame = 3;
+        r.Market = 2;
+        r.ShortSignal = 0;
+    });
     TfrmNeuralNetExtend w;
     Load(w, "hour.SAV");
     EXPECT_EQ(w.TimeFrameComboBox->currentText(), "1 Hour");
@@ -125,8 +138,12 @@ TEST_F(CalcFileWindow, LoadingTakesTheTimeFrameWithThisMachinesSettings)
 
 TEST_F(CalcFileWindow, ListIndexesTheListsDoNotHaveLeaveThemAsTheyAre)
 {
-    std::ofstream(folder.File("foreign.SAV"), std::ios::binary)
-        << "[Main]\r\nVal_1_01=1.5\r\nTimeFrame=99\r\nMarket=-1\r\nCurrency=99\r\nNotCalculated=1\r\n";
+    WriteCalcFile("foreign.SAV", [](calc::TCalcFileRecord& r) {
+        r.ShortPrices[0] = "1.5";
+        r.TimeFrame = 99;
+        r.Market = -1;
+        r.Currency = 99;
+    });
     TfrmNeuralNetExtend w;
     const QString timeFrame = w.TimeFrameComboBox->currentText();
     const QString market = w.MarketComboBox->currentText();
@@ -137,6 +154,47 @@ TEST_F(CalcFileWindow, ListIndexesTheListsDoNotHaveLeaveThemAsTheyAre)
     EXPECT_EQ(w.CurrencyComboBox->currentText(), currency);
     EXPECT_EQ(w.StopLossEdit->text(), "30") << "the stop loss of the time frame still shown";
     EXPECT_EQ(w.Edit(1)->text(), "1.5");
+}
+
+// Random bytes, a file cut short and one far too large are refused with the file's name, and the
+// window keeps its prices, results, mode and caption.
+TEST_F(CalcFileWindow, FilesThatAreNotWholeCalculationFilesChangeNothing)
+{
+    TfrmNeuralNetExtend w;
+    Fill(w, 1, 1.3300, 0.0010);
+    Fill(w, 11, 1.3400, -0.0010);
+    w.CalculateButtonClick();
+    Save(w, "good.SAV");
+    const std::string good = folder.Read("good.SAV");
+    std::mt19937 random(7);
+    std::string bytes(3000, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"binary.SAV", bytes, "binary.SAV is not a calculation file."},
+        {"cut.SAV", good.substr(0, good.find("TimeFrame=")), "cut.SAV is damaged."},
+        {"huge.SAV", good + std::string(50 << 20, ';'), "huge.SAV is too large to be a calculation file."},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder.File(c.name), std::ios::binary) << c.text;
+        const QStringList before = Texts(w);
+        const QString caption = w.windowTitle();
+        const int mode = w.ComboBox1->currentIndex();
+        const int timeFrame = w.TimeFrameComboBox->currentIndex();
+        dialogs.ExpectMessage("Corvatek", c.message);
+        Load(w, c.name);
+        EXPECT_EQ(Texts(w), before) << c.name;
+        EXPECT_EQ(w.windowTitle(), caption) << c.name;
+        EXPECT_EQ(w.ComboBox1->currentIndex(), mode) << c.name;
+        EXPECT_EQ(w.TimeFrameComboBox->currentIndex(), timeFrame) << c.name;
+        EXPECT_FALSE(w.NotCalculated) << c.name;
+        EXPECT_FALSE(w.PaintBox1->isHidden()) << c.name;
+    }
 }
 
 TEST_F(CalcFileWindow, SavingNeedsARowAndAFailedSaveLosesNothing)

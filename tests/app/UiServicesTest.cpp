@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,54 @@ TEST(BalloonHint, ShowsHeaderAndTextLeftDownAndStaysOnScreen)
     }
     EXPECT_EQ(open, 1);
     OpenBalloon()->close();
+}
+
+// A balloon belongs to its window: hiding or closing that window takes it away, and so does a
+// click or Esc anywhere, in another window too (a modal one, say).
+TEST(BalloonHint, GoesWithItsWindowOnAClickAndOnEsc)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto* anchor = new QLabel("?", &window);
+    anchor->setGeometry(200, 40, 18, 18);
+    QWidget other;
+    other.setGeometry(600, 100, 200, 200);
+    window.show();
+    other.show();
+    const std::function<void()> ends[] = {
+        [&] { window.hide(); },
+        [&] { window.close(); },
+        [&] { QTest::mouseClick(&other, Qt::LeftButton); },
+        [&] { QTest::keyClick(&other, Qt::Key_Escape); },
+    };
+    for (const auto& end : ends) {
+        window.show();
+        ui::ShowBalloonHint(anchor, "Help", "Text", 500000);
+        ASSERT_NE(OpenBalloon(), nullptr);
+        end();
+        QApplication::processEvents();
+        EXPECT_EQ(OpenBalloon(), nullptr);
+    }
+    // Esc that closed a balloon goes no further; without a balloon it reaches the window as ever.
+    window.show();
+    ui::ShowBalloonHint(anchor, "Help", "Text", 500000);
+    int escapes = 0;
+    struct EscCounter : QObject {
+        int* count;
+        explicit EscCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                ++*count;
+            }
+            return false;
+        }
+    } counter(&escapes);
+    other.installEventFilter(&counter);
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 0);
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
 }
 
 }  // namespace

@@ -218,80 +218,86 @@ TEST(CalcFile, SavingAgainReplacesTheWholeFile)
     EXPECT_EQ(FolderNames(folder.Path()), std::set<std::string>{"calc.SAV"});
 }
 
-TEST(CalcFile, LoadingReadsDefaultsForWhatIsMissingOrMalformed)
+// `text` with the value of `key` (as the program writes it) replaced; `key` must be in it.
+std::string With(std::string text, const std::string& key, const std::string& value)
+{
+    const std::size_t at = text.find("\r\n" + key + "=");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t from = at + 2 + key.size() + 1;
+    return text.replace(from, text.find("\r\n", from) - from, value);
+}
+
+// A byte-order mark, a lone CR after the section, lone LFs after the keys, and Market moved to the
+// end as 1 without a line ending.
+std::string LoneEndings(std::string text)
+{
+    text.erase(text.find("Market=0\r\n"), 10);
+    std::string out = "\xEF\xBB\xBF[Main]\r";
+    for (std::size_t at = 8; at < text.size(); ++at) {
+        if (text[at] != '\r') {
+            out += text[at];
+        }
+    }
+    return out + "Market=1";
+}
+
+TEST(CalcFile, MalformedValuesOfAWholeFileReadAsDefaults)
 {
     using TEdit = std::function<void(TCalcFileRecord&)>;
+    const std::string whole = CalcFileText(TCalcFileRecord{});
+    std::string lowered = whole;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
     const struct {
         const char* name;
         std::string text;
         TEdit expected;  // applied to a default record
     } cases[] = {
-        {"empty file", "", [](TCalcFileRecord&) {}},
-        {"only the section", "[Main]\r\n", [](TCalcFileRecord&) {}},
-        {"calculated", "[Main]\r\nNotCalculated=0\r\nBuySell=1\r\n",
+        {"as written", whole, [](TCalcFileRecord&) {}},
+        {"calculated", With(With(whole, "NotCalculated", "0"), "BuySell", "1"),
          [](TCalcFileRecord& r) {
              r.NotCalculated = false;
              r.ShortSignal = 1;
          }},
-        {"not calculated", "[Main]\r\nNotCalculated=1\r\nBuySell_2=0\r\nShortTermNoData=1\r\n",
-         [](TCalcFileRecord& r) {
-             r.LongSignal = 0;
-             r.ShortTermNoData = true;
-         }},
-        {"any integer but 0 is true", "[Main]\nShortTermNoData=-3\nLongTermNoData= 7 \nNotCalculated=00\n",
+        {"any integer but 0 is true",
+         With(With(With(whole, "ShortTermNoData", "-3"), "LongTermNoData", " 7 "), "NotCalculated", "00"),
          [](TCalcFileRecord& r) {
              r.ShortTermNoData = true;
              r.LongTermNoData = true;
              r.NotCalculated = false;
          }},
         {"garbage values",
-         "[Main]\nSumSignal0=abc\nSumSignal1=1,5\nSumSignal2=1e999\nSumSignal3=nan\nSumSignal4=inf\n"
-         "SumSignal5=0x10\nSumSignal_2_Count=2x\nSumSignal_20=1\nTimeFrame=3.0\nMarket=99999999999\nBuySell=\n"
-         "BuySell_2=one\nNotCalculated=yes\nShortTermNoData=1.0\nLongTermNoData=true\n",
+         With(With(With(With(With(With(With(With(whole, "SumSignal0", "abc"), "SumSignal1", "1,5"), "SumSignal2",
+                                       "1e999"),
+                                  "SumSignal3", "nan"),
+                             "TimeFrame", "3.0"),
+                        "Market", "99999999999"),
+                   "BuySell_2", "one"),
+              "NotCalculated", "yes"),
          [](TCalcFileRecord&) {}},
         {"keys and section without case, blanks dropped",
-         "[ main ]\r\n  val_1_01 =  1.2345 \t\r\nSUMSIGNAL0=1.5\r\ntimeframe=6\r\nsumsignal_2_count=1\r\n"
-         "SUMSIGNAL_20=2.5\r\npredictedpriceshort= 1.3359\r\n",
+         With(With(lowered, "val_1_01", "  1.2345 \t"), "timeframe", "6"),
          [](TCalcFileRecord& r) {
              r.ShortPrices[0] = "1.2345";
-             r.ShortSeries[0] = 1.5;
              r.TimeFrame = 6;
-             r.LongSeries = {2.5};
-             r.PredictedPriceShortText = "1.3359";
          }},
         {"only Main counts, and the first of a key",
-         "TimeFrame=5\r\n[Other]\r\nTimeFrame=4\r\n[Main]\r\nTimeFrame=3\r\nTimeFrame=2\r\n; Market=1\r\n"
-         "no key here\r\n[Other]\r\nMarket=2\r\n[MAIN]\r\nCurrency=9\r\n",
-         [](TCalcFileRecord& r) {
-             r.TimeFrame = 3;
-             r.Currency = 9;
-         }},
-        {"indices outside the lists are kept", "[Main]\nTimeFrame=7\nMarket=-1\nCurrency=99\nBuySell=5\n",
+         "TimeFrame=5\r\n[Other]\r\nTimeFrame=4\r\n" + With(whole, "TimeFrame", "3") +
+             "TimeFrame=2\r\n; Market=1\r\nno key here\r\n[Other]\r\nMarket=2\r\n[MAIN]\r\nCurrency=9\r\n",
+         [](TCalcFileRecord& r) { r.TimeFrame = 3; }},
+        {"indices outside the lists are kept",
+         With(With(With(With(whole, "TimeFrame", "7"), "Market", "-1"), "Currency", "99"), "BuySell", "5"),
          [](TCalcFileRecord& r) {
              r.TimeFrame = 7;
              r.Market = -1;
              r.Currency = 99;
              r.ShortSignal = 5;
          }},
-        {"the second add key is the add text", "[Main]\nVal_1_11=1.1\nVal_2_11=2.2\n",
+        {"the second add key is the add text", With(With(whole, "Val_1_11", "1.1"), "Val_2_11", "2.2"),
          [](TCalcFileRecord& r) { r.ShortAddText = "2.2"; }},
-        {"the first add key alone is overwritten by the missing second", "[Main]\nVal_1_11=1.1\n",
-         [](TCalcFileRecord&) {}},
-        {"more values counted than stored", "[Main]\nSumSignal_2_Count=3\nSumSignal_20=1.5\nSumSignal_21=1.6\n",
-         [](TCalcFileRecord& r) {
-             r.LongSeries = {1.5, 1.6, 0};
-         }},
-        {"fewer values counted than stored", "[Main]\nSumSignal_2_Count=1\nSumSignal_20=1.5\nSumSignal_21=1.6\n",
+        {"fewer values counted than stored",
+         With(whole, "SumSignal_2_Count", "1") + "SumSignal_20=1.5\r\nSumSignal_21=1.6\r\n",
          [](TCalcFileRecord& r) { r.LongSeries = {1.5}; }},
-        {"negative count", "[Main]\nSumSignal_2_Count=-5\nSumSignal_20=1.5\n", [](TCalcFileRecord&) {}},
-        {"absurd count", "[Main]\nSumSignal_2_Count=100001\nSumSignal_20=1.5\n", [](TCalcFileRecord&) {}},
-        {"count beyond 32 bits", "[Main]\nSumSignal_2_Count=4294967297\nSumSignal_20=1.5\n", [](TCalcFileRecord&) {}},
-        {"largest count", "[Main]\nSumSignal_2_Count=100000\nSumSignal_299999=4.5\n",
-         [](TCalcFileRecord& r) {
-             r.LongSeries.assign(100000, 0.0);
-             r.LongSeries.back() = 4.5;
-         }},
-        {"an editor's byte-order mark, lone CR and LF endings", "\xEF\xBB\xBF[Main]\rTimeFrame=2\nMarket=1",
+        {"an editor's byte-order mark, lone CR and LF endings", LoneEndings(With(whole, "TimeFrame", "2")),
          [](TCalcFileRecord& r) {
              r.TimeFrame = 2;
              r.Market = 1;
@@ -303,6 +309,35 @@ TEST(CalcFile, LoadingReadsDefaultsForWhatIsMissingOrMalformed)
         TCalcFileRecord expected;
         c.expected(expected);
         EXPECT_EQ(LoadCalcFile(folder.File("case.SAV")), expected) << c.name;
+    }
+}
+
+// A file the program wrote holds every key; one that has lost some is refused whole.
+TEST(CalcFile, FilesThatLostPartOfThemselvesAreDamaged)
+{
+    const std::string whole = CalcFileText(CalculatedRecord(11));
+    TempFolder folder;
+    const std::string path = folder.File("calc.SAV");
+    // Cut after every line but the last: the section line alone is no calculation file.
+    std::size_t cuts = 0;
+    for (std::size_t end = whole.find("\r\n"); end + 2 < whole.size(); end = whole.find("\r\n", end + 2)) {
+        WriteFile(path, whole.substr(0, end + 2));
+        SCOPED_TRACE(end);
+        EXPECT_ERROR(ECalcFileError, LoadCalcFile(path),
+                     cuts == 0 ? "calc.SAV is not a calculation file." : "calc.SAV is damaged.");
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 60u);
+    const std::string lost = "SumSignal_210=" + FormatCalcReal(1.3371) + "\r\n";
+    ASSERT_NE(whole.find(lost), std::string::npos);
+    std::string withoutAValue = whole;
+    withoutAValue.erase(withoutAValue.find(lost), lost.size());
+    for (const std::string& text :
+         {withoutAValue, With(whole, "SumSignal_2_Count", "12"), With(whole, "SumSignal_2_Count", "-5"),
+          With(whole, "SumSignal_2_Count", "100001"), With(whole, "SumSignal_2_Count", "4294967297"),
+          With(whole, "SumSignal_2_Count", "2x")}) {
+        WriteFile(path, text);
+        EXPECT_ERROR(ECalcFileError, LoadCalcFile(path), "calc.SAV is damaged.");
     }
 }
 
@@ -318,7 +353,7 @@ TEST(CalcFile, LinesAcrossReadChunks)
     }
 }
 
-TEST(CalcFile, ForeignFilesLoadAsDefaults)
+TEST(CalcFile, ForeignFilesAreRefused)
 {
     std::mt19937 random(4242);
     std::string binary(1 << 18, '\0');
@@ -329,25 +364,36 @@ TEST(CalcFile, ForeignFilesLoadAsDefaults)
     for (int i = 0; i < 20000; ++i) {
         csv += "2024.01.02,10:" + std::to_string(i % 60) + ",1.1,1.2,1.0," + std::to_string(1 + i / 1e5) + ",100\r\n";
     }
+    const std::string tooLarge = "calc.SAV is too large to be a calculation file.";
+    const std::string notOurs = "calc.SAV is not a calculation file.";
     const struct {
         const char* name;
         std::string text;
+        std::string message;
     } cases[] = {
-        {"binary", binary},
-        {"price CSV", csv},
-        {"XML", "<?xml version=\"1.0\"?>\n<Workbook><Row><Cell><Data ss:Type=\"Number\" >1.2</Data></Cell></Row>"},
-        {"one long line", std::string(5 << 20, 'x')},
-        {"NULs only", std::string(4096, '\0')},
+        {"empty", "", notOurs},
+        {"only the section", "[Main]\r\n", notOurs},
+        {"another program's section", "[Main]\r\nWidth=5\r\n[Window]\r\nTimeFrame=3\r\n", notOurs},
+        {"binary", binary, notOurs},
+        {"price CSV", csv, notOurs},
+        {"XML", "<?xml version=\"1.0\"?>\n<Workbook><Row><Cell><Data ss:Type=\"Number\" >1.2</Data></Cell></Row>",
+         notOurs},
+        {"NULs only", std::string(4096, '\0'), notOurs},
+        {"one long line", std::string(5 << 20, 'x'), tooLarge},
+        // Refused by its size before a byte is read, however sound its keys.
+        {"a whole file padded far beyond any the program writes",
+         CalcFileText(CalculatedRecord(51)) + std::string(kCalcFileSizeMax, ';'), tooLarge},
     };
     TempFolder folder;
     for (const auto& c : cases) {
-        WriteFile(folder.File("foreign.SAV"), c.text);
-        EXPECT_EQ(LoadCalcFile(folder.File("foreign.SAV")), TCalcFileRecord{}) << c.name;
+        WriteFile(folder.File("calc.SAV"), c.text);
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(ECalcFileError, LoadCalcFile(folder.File("calc.SAV")), c.message);
     }
 
     // A pipe given the file's name is neither waited on nor read.
     ASSERT_EQ(::mkfifo(folder.File("pipe.SAV").c_str(), 0600), 0);
-    EXPECT_EQ(LoadCalcFile(folder.File("pipe.SAV")), TCalcFileRecord{});
+    EXPECT_ERROR(ECalcFileError, LoadCalcFile(folder.File("pipe.SAV")), "pipe.SAV is not a calculation file.");
 }
 
 TEST(CalcFile, FilesThatCannotBeLoaded)

@@ -1,0 +1,26 @@
+#pragma once
+
+class QValueAxis;
+
+namespace ui {
+
+// How densely an axis with dynamic ticks is labelled: about `Wanted` ticks over its range, at
+// steps of 1, 2 or 5 times a power of ten, never closer than `MinStep` (positions are whole).
+struct TTickPolicy {
+    int Wanted = 8;
+    double MinStep = 0;
+};
+
+// The step of `policy` for a range of `span`.
+double TickStep(double span, const TTickPolicy& policy);
+
+// Moves an axis with dynamic ticks to [min, max] and its step to the policy's. Qt lays the ticks
+// out as soon as either changes, so the range and the step are never applied in an order that
+// pairs one range with a step far too fine for it: no span from 1e-8 to 1e12 after any other
+// gives an axis more than a few dozen ticks, not even for a moment.
+void SetAxisRange(QValueAxis* axis, double min, double max, const TTickPolicy& policy);
+
+// The ticks a dynamic-tick axis lays out for its range and step right now.
+double TickCount(const QValueAxis* axis);
+
+}  // namespace ui
