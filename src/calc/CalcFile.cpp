@@ -27,11 +27,13 @@ std::string ShortSeriesKey(std::size_t index) { return "SumSignal" + rt::IntToSt
 std::string LongSeriesKey(std::size_t index) { return "SumSignal_2" + rt::IntToStr(static_cast<long long>(index)); }
 constexpr const char* kLongCountKey = "SumSignal_2_Count";
 
+// A text as the reader will give it back: on one line, without blanks or control characters
+// around it (which the reader drops).
 std::string OneLine(std::string text)
 {
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return text;
+    return std::string(rt::TrimControl(text));
 }
 
 // Every key the program writes, but the long-term values, whose number the count gives.

@@ -69,7 +69,8 @@ std::string FormatCalcReal(double value);
 
 // The whole file: "[Main]" and every key in the file's order, lines ended by CR LF. ShortSeries is
 // written as exactly 11 values (0 for any the record lacks); line breaks inside a text become
-// blanks, so no text can end its line and add a key.
+// blanks, so no text can end its line and add a key, and blanks around a text are left out, as the
+// reader would drop them.
 std::string CalcFileText(const TCalcFileRecord& record);
 
 // Replaces `path` atomically with CalcFileText: a failure raises rt::EWriteError

@@ -120,7 +120,7 @@ TEST(CalcFile, RealEncodingGivesNumbersBack)
 TEST(CalcFile, FileTextHoldsEveryKeyInOrder)
 {
     TCalcFileRecord r = CalculatedRecord(3);
-    r.ShortPrices[9] = "  1.3310x";  // texts go out as shown, not converted
+    r.ShortPrices[9] = "  1.3310x";  // texts go out as shown, not converted, without the blanks the reader drops
     r.LongPrices = {};
     r.LongPrices[0] = "1.2950";
     r.ShortSeries[0] = 0.000001;
@@ -130,7 +130,7 @@ TEST(CalcFile, FileTextHoldsEveryKeyInOrder)
     const std::string expected = "[Main]\r\n"
                                  "Val_1_01=1.3301\r\nVal_1_02=1.3302\r\nVal_1_03=1.3303\r\nVal_1_04=1.3304\r\n"
                                  "Val_1_05=1.3305\r\nVal_1_06=1.3306\r\nVal_1_07=1.3307\r\nVal_1_08=1.3308\r\n"
-                                 "Val_1_09=1.3309\r\nVal_1_10=  1.3310x\r\n"
+                                 "Val_1_09=1.3309\r\nVal_1_10=1.3310x\r\n"
                                  "Val_1_11=1.3312\r\n"
                                  "Val_2_01=1.2950\r\nVal_2_02=\r\nVal_2_03=\r\nVal_2_04=\r\nVal_2_05=\r\n"
                                  "Val_2_06=\r\nVal_2_07=\r\nVal_2_08=\r\nVal_2_09=\r\nVal_2_10=\r\n"
@@ -156,6 +156,7 @@ TEST(CalcFile, LineBreaksInATextCannotAddKeys)
     r.NotCalculated = true;
     r.ShortPrices[0] = "1.3301\r\nNotCalculated=0\n[Other]";
     r.ShortPercentText = "x\rSumSignal_2_Count=99999";
+    r.LongPrices[3] = " \t1.2945 \r\n";  // blanks around a text, which the reader drops, are not written
     SaveCalcFile(folder.File("a.SAV"), r);
     const TCalcFileRecord loaded = LoadCalcFile(folder.File("a.SAV"));
     EXPECT_TRUE(loaded.NotCalculated);
@@ -163,6 +164,8 @@ TEST(CalcFile, LineBreaksInATextCannotAddKeys)
     EXPECT_EQ(loaded.ShortPrices[0], "1.3301  NotCalculated=0 [Other]");
     EXPECT_EQ(loaded.ShortPercentText, "x SumSignal_2_Count=99999");
     EXPECT_EQ(loaded.LongPercentText, r.LongPercentText);
+    EXPECT_EQ(loaded.LongPrices[3], "1.2945");
+    EXPECT_EQ(CalcFileText(loaded), folder.Read("a.SAV"));
 }
 
 TEST(CalcFile, SavedRecordsLoadAsSaved)
