@@ -115,6 +115,9 @@ button("add", 90, 24, "Add", "url(#btn)", 12)
 button("clear_row", 44, 18, "Clear", "#4a5f7a", 10)
 button("calculate", 120, 34, "Calculate", "url(#go)", 14)
 svg("help_small", 18, 18, "<circle cx='9' cy='9' r='8.5' fill='#f2c94c'/>" + text(9, 13.5, "?", 13, "#1b2a3a", "bold", "middle"))
+# The drop-down arrow of the calculation window's lists, enabled and locked.
+for name, color in (("combo_arrow", "#10263f"), ("combo_arrow_disabled", "#4a5d73")):
+    svg(name, 10, 6, f"<path d='M0.5 0.5 L9.5 0.5 L5 5.5 Z' fill='{color}'/>")
 svg("notice", 994, 64, "<rect x='0.5' y='0.5' width='993' height='63' rx='8' fill='#1f6f4a' stroke='#34c06b'/>")
 
 # Signal pictures: large (Image4/Image5), chart badge 100 x 41, small icon 39 x 35.
@@ -161,6 +164,7 @@ svg("logo", 96, 96,
 ART.mkdir(parents=True, exist_ok=True)
 for name, content in files.items():
     (ART / f"{name}.svg").write_text(content)
+# Every picture in the folder: the chart windows' and the money manager's were drawn by hand.
 qrc = "<RCC>\n  <qresource prefix=\"/\">\n" + "".join(
-    f"    <file>art/{name}.svg</file>\n" for name in sorted(files)) + "  </qresource>\n</RCC>\n"
+    f"    <file>art/{path.name}</file>\n" for path in sorted(ART.glob("*.svg"))) + "  </qresource>\n</RCC>\n"
 (ROOT / "artwork.qrc").write_text(qrc)

@@ -38,6 +38,11 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
                   "QLineEdit:disabled, QComboBox:disabled { background: #c9d6e4; color: #4a5d73; }"
                   "QComboBox { background: #f7fbff; color: #10263f; border: 1px solid #2f5684; border-radius: 3px; "
                   "padding: 0 4px; }"
+                  // The arrow is drawn by the sheet: the style's own arrow is cached per palette,
+                  // and every lock and unlock of the inputs during a Calculate brings a new one.
+                  "QComboBox::drop-down { border: none; width: 16px; }"
+                  "QComboBox::down-arrow { image: url(:/art/combo_arrow.svg); width: 10px; height: 6px; }"
+                  "QComboBox::down-arrow:disabled { image: url(:/art/combo_arrow_disabled.svg); }"
                   "QComboBox QAbstractItemView { background: #f7fbff; color: #10263f; }");
     QFont base("MS Sans Serif");
     base.setPointSize(8);

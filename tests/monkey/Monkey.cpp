@@ -57,10 +57,17 @@ long ResidentKb()
     return 0;
 }
 
+// How far the resident set may grow from its start. AddressSanitizer keeps freed memory in
+// quarantine and its allocator never gives memory back, so its runs get more room.
 long RssLimitKb()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kDefaultMb = 4096;
+#else
+    constexpr long kDefaultMb = 1024;
+#endif
     const char* mb = std::getenv("CORVATEK_MONKEY_RSS_MB");
-    return (mb != nullptr ? std::atol(mb) : 1024) * 1024;
+    return (mb != nullptr ? std::atol(mb) : kDefaultMb) * 1024;
 }
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
