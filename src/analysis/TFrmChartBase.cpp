@@ -202,6 +202,11 @@ void TFrmChartBase::StartNavigation()
     }
 }
 
+void TFrmChartBase::SetPoints(QLineSeries* series, const QList<QPointF>& points)
+{
+    Navigation->SetData(series, points);
+}
+
 ui::PictureButton* TFrmChartBase::AddHelpPicture(const char* name, int left, int top)
 {
     auto* help = new ui::PictureButton(Chart1, name, "chart_help", "Help");

@@ -77,6 +77,8 @@ protected:
     // A line series of the chart on the left and bottom axes; all come before StartNavigation.
     QLineSeries* AddSeries(const char* name, const QString& title, const QColor& color);
     void StartNavigation();
+    // New points for a series of the chart; empty ones clear it.
+    void SetPoints(QLineSeries* series, const QList<QPointF>& points);
     // The chart's help picture, in chart coordinates, in the right-hand column below the legend.
     ui::PictureButton* AddHelpPicture(const char* name, int left, int top);
     void MoveHelpPicture(ui::PictureButton* picture, int left, int top);

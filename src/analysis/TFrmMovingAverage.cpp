@@ -48,12 +48,12 @@ void TFrmMovingAverage::FillPriceSeries(const std::vector<double>& prices, std::
     for (std::size_t i = first; i < prices.size(); ++i) {
         points.append(QPointF(static_cast<double>(i), prices[i]));
     }
-    Series1->replace(points);
+    SetPoints(Series1, points);
 }
 
 void TFrmMovingAverage::FormShow()
 {
-    Series3->clear();
+    SetPoints(Series3, {});
     const std::optional<analysis::TCalculationView> calc = ActiveCalculation();
     FillPriceSeries(calc ? calc->LongLoadedSeries : std::vector<double>{}, 0);
     Navigation->RestoreZoom();
@@ -80,7 +80,7 @@ void TFrmMovingAverage::SetPeriod1Click()
     for (const analysis::TMAPoint& p : average) {
         points.append(QPointF(p.X, p.Y));
     }
-    Series3->replace(points);
+    SetPoints(Series3, points);
     LayoutRightColumn();
 }
 

@@ -17,9 +17,9 @@ const char* const kHelpText =
     "zoom and pan the graph.\r\nPress Build Graph Button and set the calculation period.";
 constexpr int kBalloonVisibleMs = 500000;
 
-void Show(QLineSeries* series, const analysis::TLineSegment& segment)
+QList<QPointF> Points(const analysis::TLineSegment& segment)
 {
-    series->replace(QList<QPointF>{{segment.From.X, segment.From.Y}, {segment.To.X, segment.To.Y}});
+    return {{segment.From.X, segment.From.Y}, {segment.To.X, segment.To.Y}};
 }
 
 }  // namespace
@@ -54,17 +54,17 @@ void TFrmSupportLines::RefillSeries1(const std::vector<double>& prices)
     for (std::size_t i = 0; i < prices.size(); ++i) {
         points.append(QPointF(static_cast<double>(i), prices[i]));
     }
-    Series1->replace(points);
+    SetPoints(Series1, points);
 }
 
 void TFrmSupportLines::FormShow()
 {
-    Series2->clear();
-    Series3->clear();
-    Series4->clear();
+    SetPoints(Series2, {});
+    SetPoints(Series3, {});
+    SetPoints(Series4, {});
     // Prices of a calculation window that has been closed since are not shown.
     if (!ActiveCalculation()) {
-        Series1->clear();
+        SetPoints(Series1, {});
     }
     Navigation->RestoreZoom();
 }
@@ -86,9 +86,9 @@ void TFrmSupportLines::SetPeriod1Click()
 void TFrmSupportLines::BuildLines(const std::vector<double>& prices)
 {
     const analysis::TLinesFit fit = analysis::BuildLines(analysis::LinesModule(), prices);
-    Show(Series2, fit.Trend);
-    Show(Series3, fit.Support);
-    Show(Series4, fit.Resistance);
+    SetPoints(Series2, Points(fit.Trend));
+    SetPoints(Series3, Points(fit.Support));
+    SetPoints(Series4, Points(fit.Resistance));
 }
 
 void TFrmSupportLines::Image4Click() { ui::Dialogs().BalloonHint(Image4, "Help", kHelpText, kBalloonVisibleMs); }

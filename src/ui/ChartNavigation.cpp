@@ -129,6 +129,19 @@ void ChartNavigation::Apply(Axis axis, double min, double max)
     SetAxisRange(axes_[axis], min, max, ticks_[axis]);
 }
 
+void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points)
+{
+    for (Line& line : lines_) {
+        if (line.Series == series) {
+            line.Data = points;
+        }
+    }
+    showing_ = true;
+    series->replace(points);
+    showing_ = false;
+    Rescale();
+}
+
 void ChartNavigation::DataChanged(QXYSeries* series)
 {
     if (showing_) {

@@ -45,6 +45,10 @@ public:
     void SetTickPolicy(Axis axis, TTickPolicy policy);
     // The points a window gave a series, whatever part of them is drawn.
     QList<QPointF> Data(const QXYSeries* series) const;
+    // Gives a series new points; the self-scaling axes follow. Windows set their points through
+    // here: a series deep in a zoom may draw none of its points, and clearing it then would leave
+    // its data behind, to come back with the next restore.
+    void SetData(QXYSeries* series, const QList<QPointF>& points);
     bool Automatic(Axis axis) const { return states_[axis].Automatic; }
 
     // Each end of every axis moves inwards by (percent - 100) % of its range: 110 zooms in by a

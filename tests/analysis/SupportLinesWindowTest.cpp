@@ -229,6 +229,13 @@ TEST_F(SupportLinesWindow, ShowingClearsTheLinesAndKeepsThePricesOfAnOpenWindow)
     AnswerPeriod(0, 9);
     Click(Window().BuildImage);
     ASSERT_EQ(Window().Series2->count(), 2);
+    // Closed zoomed in and moved far from every line, so that none is drawn: showing restores the
+    // zoom, and the cleared lines stay away.
+    Click(Window().ZoomInImage);
+    for (int n = 0; n < 40; ++n) {
+        Click(Window().MoveUpImage);
+    }
+    ASSERT_EQ(Window().Series2->count(), 0) << "nothing of the lines in view";
     Window().FormShow();
     EXPECT_EQ(Window().Series2->count(), 0);
     EXPECT_EQ(Window().Series3->count(), 0);
