@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ui::InitArtworkResources();
-    const long calculates = argc > 1 ? std::atol(argv[1]) : 1000;
+    const long calculates = std::max(10L, argc > 1 ? std::atol(argv[1]) : 1000);
     const long windows = argc > 2 ? std::atol(argv[2]) : 200;
     QTemporaryDir folder;
     rt::SetExecutableDirOverride(folder.path().toStdString());

@@ -48,8 +48,9 @@ struct TCalcFileRecord {
 // A stored long-term count above this (or below 0) marks a damaged file; the window never holds
 // more than 51 values.
 inline constexpr std::int32_t kCalcFileLongCountMax = 100000;
-// The program writes a few kilobytes; a file far larger is refused before it is read.
-inline constexpr std::uintmax_t kCalcFileSizeMax = 1 << 20;
+// The program writes a few kilobytes, and about 2.4 MB when every box holds the 32,767 characters
+// a line edit takes, each of three bytes; a file far larger is refused before it is read.
+inline constexpr std::uintmax_t kCalcFileSizeMax = 4 << 20;
 
 // A file that cannot be a calculation file, or one the program wrote that has lost part of itself.
 class ECalcFileError : public rt::Exception {

@@ -3,6 +3,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -10,7 +11,10 @@ double TickStep(double span, const TTickPolicy& policy)
 {
     const double rough = span / std::max(1, policy.Wanted);
     double step = 1;
-    if (rough > 0 && std::isfinite(rough)) {
+    if (!std::isfinite(rough)) {
+        return std::numeric_limits<double>::max();  // a single tick at most
+    }
+    if (rough > 0) {
         const double power = std::pow(10.0, std::floor(std::log10(rough)));
         const double f = rough / power;
         step = (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * power;
@@ -18,16 +22,31 @@ double TickStep(double span, const TTickPolicy& policy)
     return std::max(step, policy.MinStep);
 }
 
+namespace {
+
+// A step for [min, max] that is also coarse enough for the doubles there: Qt adds the step to a
+// tick until it passes the end, which never happens when the step is below their rounding unit.
+double StepFor(double min, double max, const TTickPolicy& policy)
+{
+    const double scale = std::max({1.0, std::abs(min), std::abs(max)});
+    return std::max(TickStep(max - min, policy), scale * 1e-12);
+}
+
+}  // namespace
+
 void SetAxisRange(QValueAxis* axis, double min, double max, const TTickPolicy& policy)
 {
-    const double newStep = TickStep(max - min, policy);
+    if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(max - min) || !(max > min)) {
+        return;  // no range an axis can show
+    }
     // First the coarser of the old and new steps, which suits the old range and the new one.
-    const double coarser = std::max(newStep, TickStep(axis->max() - axis->min(), policy));
+    const double coarser = std::max(StepFor(min, max, policy), StepFor(axis->min(), axis->max(), policy));
     if (axis->tickInterval() < coarser) {
         axis->setTickInterval(coarser);
     }
     axis->setRange(min, max);
-    axis->setTickInterval(newStep);
+    // The step of the range as the axis took it.
+    axis->setTickInterval(StepFor(axis->min(), axis->max(), policy));
 }
 
 double TickCount(const QValueAxis* axis)

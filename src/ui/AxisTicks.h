@@ -17,7 +17,8 @@ double TickStep(double span, const TTickPolicy& policy);
 // Moves an axis with dynamic ticks to [min, max] and its step to the policy's. Qt lays the ticks
 // out as soon as either changes, so the range and the step are never applied in an order that
 // pairs one range with a step far too fine for it: no span from 1e-8 to 1e12 after any other
-// gives an axis more than a few dozen ticks, not even for a moment.
+// gives an axis more than a few dozen ticks, not even for a moment. A range that is not finite or
+// not wider than nothing leaves the axis as it is.
 void SetAxisRange(QValueAxis* axis, double min, double max, const TTickPolicy& policy);
 
 // The ticks a dynamic-tick axis lays out for its range and step right now.

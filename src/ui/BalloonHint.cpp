@@ -14,12 +14,13 @@ namespace ui {
 
 namespace {
 
-// A balloon belongs to the window of its anchor: it goes when that window hides or closes, on any
-// click, and on Esc (which then does nothing else), even while a modal window has the input.
+// A balloon belongs to its anchor: it goes when the anchor hides (with its window, or with the
+// calculation window inside the frame that holds it), on any click, and on Esc (which then does
+// nothing else), even while a modal window has the input.
 class Balloon : public QFrame {
 public:
     Balloon(QWidget* owner, const QString& header, const QString& text)
-        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), owner_(owner)
+        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setObjectName("BalloonHint");
@@ -36,10 +37,12 @@ public:
         body->setObjectName("BalloonText");
         layout->addWidget(title);
         layout->addWidget(body);
-        if (owner_ != nullptr) {
-            owner_->installEventFilter(this);
-            connect(owner_, &QObject::destroyed, this, &QWidget::close);
+        // The anchor is told when it hides, also when a widget it lies in hides or closes.
+        if (owner != nullptr) {
+            owner->installEventFilter(this);
+            connect(owner, &QObject::destroyed, this, &QWidget::close);
         }
+        owner_ = owner;
         qApp->installEventFilter(this);
     }
 
@@ -55,7 +58,6 @@ protected:
     {
         switch (event->type()) {
         case QEvent::Hide:
-        case QEvent::Close:
             if (watched == owner_) {
                 close();
             }
@@ -77,7 +79,7 @@ protected:
     }
 
 private:
-    QPointer<QWidget> owner_;
+    const QObject* owner_ = nullptr;  // compared only, never used: it may be gone already
 };
 
 QPointer<Balloon>& Current()
@@ -93,8 +95,7 @@ void ShowBalloonHint(QWidget* anchor, const QString& header, const QString& text
     if (Current()) {
         Current()->close();
     }
-    auto* balloon =
-        new Balloon(anchor != nullptr ? anchor->window() : nullptr, header, QString(text).replace("\r\n", "\n"));
+    auto* balloon = new Balloon(anchor, header, QString(text).replace("\r\n", "\n"));
     balloon->adjustSize();
     QPoint at = anchor != nullptr ? anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())) : QPoint();
     at.rx() -= balloon->width();

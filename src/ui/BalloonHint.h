@@ -7,8 +7,8 @@ class QWidget;
 namespace ui {
 
 // A help balloon below and to the left of `anchor` (the default left-down position), with a bold
-// header over the text; it closes on a click anywhere, on Esc, when the anchor's window hides or
-// closes, or after `visibleMs`. Only one is open at a time.
+// header over the text; it closes on a click anywhere, on Esc, when the anchor hides (its window
+// hides or closes), or after `visibleMs`. Only one is open at a time.
 void ShowBalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs);
 
 }  // namespace ui

@@ -99,9 +99,16 @@ std::pair<double, double> ChartNavigation::DataRange(Axis axis) const
     if (min > max) {
         return {0.0, 1.0};  // no data
     }
-    if (!(max > min)) {
-        const double half = min != 0 ? std::abs(min) * 0.01 : 1.0;  // one value: a little around it
-        return {min - half, max + half};
+    if (!std::isfinite(max - min)) {
+        // Values near the ends of the doubles: a span the axis can still divide into steps.
+        constexpr double kWidest = 1e300;
+        return {std::max(min, -kWidest), std::min(max, kWidest)};
+    }
+    if (!Usable(min, max)) {
+        // One value, or values too close for doubles to step between: a little around them.
+        const double centre = min / 2 + max / 2;
+        const double half = centre != 0 ? std::abs(centre) * 0.01 : 1.0;
+        return {centre - half, centre + half};
     }
     return {min, max};
 }
@@ -144,6 +151,8 @@ void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points)
 
 void ChartNavigation::DataChanged(QXYSeries* series)
 {
+    // Windows give points through SetData; this takes changes made to a series directly, which
+    // are whole data only while the series draws all of its points.
     if (showing_) {
         return;
     }
@@ -164,9 +173,11 @@ void ChartNavigation::ShowVisibleData()
     const double w = x.Max - x.Min;
     const double h = y.Max - y.Min;
     const QRectF area(x.Min - w, y.Min - h, 3 * w, 3 * h);
+    const bool clippable = std::isfinite(area.left()) && std::isfinite(area.right()) && std::isfinite(area.top()) &&
+                           std::isfinite(area.bottom());
     for (const Line& line : lines_) {
-        const bool inside =
-            std::all_of(line.Data.begin(), line.Data.end(), [&area](const QPointF& p) { return area.contains(p); });
+        const bool inside = !clippable || std::all_of(line.Data.begin(), line.Data.end(),
+                                                      [&area](const QPointF& p) { return area.contains(p); });
         const QList<QPointF> shown = inside ? line.Data : ClipPolyline(line.Data, area);
         if (shown != line.Series->points()) {
             showing_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AxisTicks.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "ui/AxisTicks.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;

@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -260,6 +262,23 @@ TEST_F(ChartNavigation, NoAxisEverHoldsMoreThanAFewDozenTicks)
         }
     }
     EXPECT_GT(probe.Most, 4) << "the probe saw the axes";
+}
+
+// Values that differ in their last bit, or that span more than a double holds: Qt steps from tick
+// to tick by adding the step, which never ends when the step is below the values' rounding unit.
+TEST_F(ChartNavigation, ValuesTooCloseOrTooFarApartStillGiveAFewTicks)
+{
+    TickProbe probe(window_.Chart());
+    for (const std::vector<double>& prices : {std::vector<double>{1.33, std::nextafter(1.33, 2.0), 1.33},
+                                              std::vector<double>{-1.5e308, 1.5e308}, std::vector<double>{1e-300}}) {
+        window_.RefillSeries1(prices);
+        for (const Axis axis : {Axis::Left, Axis::Right}) {
+            const QValueAxis* a = At(axis);
+            EXPECT_TRUE(std::isfinite(a->max() - a->min()) && a->max() > a->min()) << prices.front();
+            EXPECT_GE(a->tickInterval(), 1e-12 * std::max({1.0, std::abs(a->min()), std::abs(a->max())}));
+        }
+        EXPECT_LE(probe.Most, 40) << prices.front();
+    }
 }
 
 // Deep in a zoom the series draw only what lies near the visible ranges, so a repaint never

@@ -41,6 +41,17 @@ TEST(PolylineClip, KeepsWhatLiesInsideAndJoinsThePiecesOutOfSight)
     EXPECT_TRUE(ui::ClipPolyline({{-5, -5}, {-4, 9}}, area).isEmpty());
     EXPECT_EQ(ui::ClipPolyline({{1, 1}}, area), QList<QPointF>{QPointF(1, 1)});
 
+    // Values near the ends of the doubles, whose differences overflow: a few finite points.
+    const QRectF wide(-1, -3e300, 4, 6e300);
+    const QList<QPointF> extreme =
+        ui::ClipPolyline({{0, -1.5e308}, {1, 1.5e308}, {2, -1.5e308}, {3, INFINITY}, {2, 0}}, wide);
+    EXPECT_GE(extreme.size(), 4);
+    EXPECT_LE(extreme.size(), 12);
+    for (const QPointF& p : extreme) {
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && p.y() >= -3e300 && p.y() <= 3e300)
+            << p.x() << " " << p.y();
+    }
+
     // Random polylines far larger than the area: within the middle third (what a chart shows) the
     // clipped line covers exactly what the original does, and everything drawn lies in the area.
     std::mt19937 random(11);

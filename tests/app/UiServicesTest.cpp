@@ -46,26 +46,34 @@ TEST(BalloonHint, ShowsHeaderAndTextLeftDownAndStaysOnScreen)
     OpenBalloon()->close();
 }
 
-// A balloon belongs to its window: hiding or closing that window takes it away, and so does a
-// click or Esc anywhere, in another window too (a modal one, say).
+// A balloon belongs to its anchor: hiding or closing its window, or the child window holding it,
+// takes it away, and so does a click or Esc anywhere, in another window too (a modal one, say).
 TEST(BalloonHint, GoesWithItsWindowOnAClickAndOnEsc)
 {
     QWidget window;
     window.setGeometry(100, 100, 400, 300);
-    auto* anchor = new QLabel("?", &window);
+    // Inside a child that closes on its own, as a calculation window inside the main window.
+    auto* child = new QWidget(&window);
+    child->setGeometry(0, 0, 300, 200);
+    auto* anchor = new QLabel("?", child);
     anchor->setGeometry(200, 40, 18, 18);
     QWidget other;
     other.setGeometry(600, 100, 200, 200);
     window.show();
     other.show();
     const std::function<void()> ends[] = {
+        [&] { child->close(); },
         [&] { window.hide(); },
         [&] { window.close(); },
+        [&] { child->close(); },
         [&] { QTest::mouseClick(&other, Qt::LeftButton); },
         [&] { QTest::keyClick(&other, Qt::Key_Escape); },
     };
-    for (const auto& end : ends) {
+    for (std::size_t e = 0; e < std::size(ends); ++e) {
+        const auto& end = ends[e];
+        SCOPED_TRACE(e);
         window.show();
+        child->show();
         ui::ShowBalloonHint(anchor, "Help", "Text", 500000);
         ASSERT_NE(OpenBalloon(), nullptr);
         end();

@@ -356,6 +356,23 @@ TEST(CalcFile, LinesAcrossReadChunks)
     }
 }
 
+// Every box full (a line edit takes 32,767 characters) of three-byte characters: the largest file
+// the window can write still loads.
+TEST(CalcFile, TheLargestFileTheWindowWritesLoads)
+{
+    std::string full;
+    for (int i = 0; i < 32767; ++i) {
+        full += "\xE2\x82\xAC";
+    }
+    TCalcFileRecord r = CalculatedRecord(51);
+    r.ShortPrices.fill(full);
+    r.LongPrices.fill(full);
+    r.ShortAddText = full;
+    TempFolder folder;
+    SaveCalcFile(folder.File("full.SAV"), r);
+    EXPECT_EQ(LoadCalcFile(folder.File("full.SAV")), r);
+}
+
 TEST(CalcFile, ForeignFilesAreRefused)
 {
     std::mt19937 random(4242);

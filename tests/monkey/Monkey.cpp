@@ -120,6 +120,7 @@ Monkey::Monkey(std::uint64_t seed, std::string folder)
     probes_.push_back(std::make_unique<TickProbe>(FrmMovingAverage->Chart()));
     QApplication::processEvents();
     figures_.StartRssKb = figures_.PeakRssKb = ResidentKb();
+    foreignErrors_ = ui::ForeignErrorCount();
 }
 
 Monkey::~Monkey()
@@ -156,6 +157,17 @@ void Monkey::WriteFixtures()
     file("MICRO.csv", MetaTrader(60, [](int i) { return 0.000001 * (1 + i % 7); }));
     file("HUGE.csv", MetaTrader(60, [](int i) { return 1e10 + 1e7 * (i % 5); }));
     file("FEW.csv", MetaTrader(5, [](int i) { return 1.2 + 0.01 * i; }));
+    // Closes that differ in the last bit only, and closes near the ends of the doubles.
+    std::string noise;
+    std::string extreme;
+    for (int i = 0; i < 60; ++i) {
+        noise += "2024.03.01,10:" + std::to_string(10 + i % 50) + ",1.3,1.3,1.3," +
+                 (i % 2 == 0 ? "1.3" : "1.3000000000000003") + ",100\r\n";
+        extreme += "2024.03.01,10:" + std::to_string(10 + i % 50) + ",1,1,1," + (i % 2 == 0 ? "-1.5e308" : "1.5e308") +
+                   ",100\r\n";
+    }
+    file("NOISE.csv", noise);
+    file("EXTREME.csv", extreme);
     file("EMPTY.csv", "");
     file("BINARY.csv", bytes);
     std::string txt = "<TICKER>,<DTYYYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\r\n";
@@ -206,7 +218,7 @@ void Monkey::Fail(const std::string& why)
 
 bool Monkey::Check()
 {
-    if (ui::ForeignErrorCount() != 0) {
+    if (ui::ForeignErrorCount() != foreignErrors_) {
         Fail("an error box showed a library's text: " +
              (dialogs_.Messages.isEmpty() ? std::string() : dialogs_.Messages.back().toStdString()));
     }

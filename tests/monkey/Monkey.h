@@ -83,6 +83,7 @@ private:
     double level_ = 1.33;  // the price level a plausible typed price is near
     int depth_ = 0;        // nested modal windows
     qsizetype checkedSaves_ = 0;
+    int foreignErrors_ = 0;  // before this run
     TMonkeyFigures figures_;
     std::string failure_;
     bool failed_ = false;
