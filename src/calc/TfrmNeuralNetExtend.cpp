@@ -58,6 +58,7 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     BuildCommands();
     BuildResultArea();
     BuildHelpPictures();
+    BuildStaleMarks();
 
     NeuralNetExtended = new neural::TNeuralNetExtended(&Components);
     NeuralNetExtended->Name = "NeuralNetExtended";
@@ -267,6 +268,13 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     onChange(MarketComboBox, &TfrmNeuralNetExtend::MarketComboBoxChange);
     onChange(TimeFrameComboBox, &TfrmNeuralNetExtend::TimeFrameComboBoxChange);
     onChange(DecimalComboBox, &TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange);
+    // The levels depend on these too.
+    for (QLineEdit* edit : {StopLossEdit, TakeProfitEdit}) {
+        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { MarkResultsStale(); });
+    }
+    for (QComboBox* box : {TimeFrameComboBox, DecimalComboBox}) {
+        ui::ConnectGuarded(box, &QComboBox::currentIndexChanged, this, [this] { MarkResultsStale(); });
+    }
 
     inputs_.assign(Edits.begin(), Edits.end());
     inputs_.insert(inputs_.end(), {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1,
@@ -288,6 +296,8 @@ void TfrmNeuralNetExtend::FormCreate()
 void TfrmNeuralNetExtend::ResetResultDisplay()
 {
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
+    HideStaleMarks();
+    resultsShown_ = false;
     for (QLineEdit* box :
          {StopLossShortStaticText, StopLossLongStaticText, TakeProfitShortStaticText, TakeProfitLongStaticText}) {
         box->clear();
@@ -392,11 +402,7 @@ void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
     }
 }
 
-void TfrmNeuralNetExtend::Edit1PropertiesChange()
-{
-    NotCalculated = true;
-    ++priceChanges_;
-}
+void TfrmNeuralNetExtend::Edit1PropertiesChange() { MarkResultsStale(); }
 
 void TfrmNeuralNetExtend::Image15Click(ui::PictureButton* sender)
 {

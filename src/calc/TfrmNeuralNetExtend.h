@@ -105,6 +105,10 @@ public:
     QLabel* Image21;
     ui::PaintBox* PaintBox1;
     ui::PaintBox* PaintBox2;
+    // Over results that belong to earlier inputs: shades over the results and the two charts, and
+    // the note "For the previous prices: press Calculate".
+    std::array<QLabel*, 3> StaleShades{};
+    QLabel* StaleNote;
     ui::PictureButton* Image30;
     ui::PictureButton* Image31;
 
@@ -148,6 +152,10 @@ public:
     void PaintBox2Paint(QPainter& canvas);
     void WriteSignalLog(const std::string& fileName);
     bool Busy() const { return busy_; }
+    // An input that the results depend on changed: the window is not calculated, and results on
+    // screen are marked as the previous prices' until the next Calculate.
+    void MarkResultsStale();
+    bool ResultsMarkedStale() const;
     // The controls a user changes the inputs with; locked while any window teaches.
     const std::vector<QWidget*>& InputControls() const { return inputs_; }
 
@@ -202,7 +210,12 @@ private:
     void BuildCommands();
     void BuildResultArea();
     void BuildHelpPictures();
+    void BuildStaleMarks();
     void ConnectHandlers();
+    // The results on screen belong to the inputs in the boxes.
+    void MarkResultsCurrent();
+    void HideStaleMarks();
+    bool resultsShown_ = false;
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);
     QLineEdit* LineEdit(const QString& name, int left, int top, int width);
     QComboBox* ComboBox(const char* name, const QStringList& items, int current, int left, int top, int width);

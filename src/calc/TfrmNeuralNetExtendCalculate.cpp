@@ -212,6 +212,9 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
     // Prices changed while teaching (only a program can do that) leave the window to be calculated.
     NotCalculated = priceChanges_ != changesBefore;
+    if (!NotCalculated) {
+        MarkResultsCurrent();
+    }
 }
 
 calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,

@@ -124,6 +124,7 @@ void TfrmNeuralNetExtend::ShowLoadedResults()
     };
     show(true, ShortTermNoData, ShortSignal, ShortSeries);
     show(false, LongTermNoData, LongSignal, LongSeries);
+    MarkResultsCurrent();
 }
 
 void TfrmNeuralNetExtend::FormClose()

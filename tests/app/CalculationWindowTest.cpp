@@ -131,17 +131,19 @@ TEST_F(CalculationWindow, AddingNothingIsAnInputError)
     EXPECT_EQ(w.Edit(20)->text(), "1.1");
 }
 
-TEST_F(CalculationWindow, OnlyThePriceBoxesMarkTheCalculationStale)
+// The prices, the stop loss and the take profit make the results; an add box or the market do not.
+TEST_F(CalculationWindow, OnlyInputsOfTheResultsMarkTheCalculationStale)
 {
     TfrmNeuralNetExtend& w = Window();
     w.NotCalculated = false;
-    w.StopLossEdit->setText("31");
-    w.TakeProfitEdit->setText("41");
     w.ShortTermAddEdit->setText("1");
     w.MarketComboBox->setCurrentIndex(1);
     EXPECT_FALSE(w.NotCalculated);
-    w.Edit(14)->setText("1.5");
-    EXPECT_TRUE(w.NotCalculated);
+    for (QLineEdit* edit : {w.Edit(14), w.StopLossEdit, w.TakeProfitEdit}) {
+        w.NotCalculated = false;
+        edit->setText("15");
+        EXPECT_TRUE(w.NotCalculated) << edit->objectName().toStdString();
+    }
     w.NotCalculated = false;
     Click("Image33");  // emptying a box that held text is a change
     EXPECT_TRUE(w.NotCalculated);
