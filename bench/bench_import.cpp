@@ -4,6 +4,7 @@
 // ran; it must not grow with the file. peak_rss_kb is the process's peak resident set afterwards.
 
 #include "calc/PriceFile.h"
+#include "runtime/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -55,18 +56,6 @@ private:
 
 TGeneratedFiles files;
 
-long StatusKb(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(key + ":")) {
-            return std::stol(line.substr(key.size() + 1));
-        }
-    }
-    return 0;
-}
-
 // Lets the peak (VmHWM) start again from the current resident set, where the kernel allows it.
 bool ResetPeak()
 {
@@ -82,7 +71,7 @@ void BM_ImportCsv(benchmark::State& state)
     const calc::TColumnPrompt ask = [](const std::string&) -> std::optional<std::string> {
         throw std::logic_error("the column prompt must not be needed");
     };
-    const long before = ResetPeak() ? StatusKb("VmRSS") : StatusKb("VmHWM");
+    const long before = ResetPeak() ? rt::ProcessStatusKb("VmRSS") : rt::ProcessStatusKb("VmHWM");
     std::size_t count = 0;
     for (auto _ : state) {
         const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, ask);
@@ -92,7 +81,7 @@ void BM_ImportCsv(benchmark::State& state)
     if (count != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("wrong number of prices");
     }
-    const long peak = StatusKb("VmHWM");
+    const long peak = rt::ProcessStatusKb("VmHWM");
     state.counters["rss_growth_kb"] = static_cast<double>(peak - before);
     state.counters["peak_rss_kb"] = static_cast<double>(peak);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "calc/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
+#include "runtime/ProcessStatus.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <malloc.h>
 #include <string>
 
@@ -32,14 +32,7 @@ long ResidentKb()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
+    return rt::ProcessStatusKb("VmRSS");
 }
 
 void Type(TfrmNeuralNetExtend& w, double first)

@@ -10,10 +10,10 @@ namespace ui {
 double TickStep(double span, const TTickPolicy& policy)
 {
     const double rough = span / std::max(1, policy.Wanted);
-    double step = 1;
     if (!std::isfinite(rough)) {
         return std::numeric_limits<double>::max();  // a single tick at most
     }
+    double step = 1;
     if (rough > 0) {
         const double power = std::pow(10.0, std::floor(std::log10(rough)));
         const double f = rough / power;

@@ -119,14 +119,17 @@ void ChartNavigation::SetTickPolicy(Axis axis, TTickPolicy policy)
     SetAxisRange(axes_[axis], states_[axis].Min, states_[axis].Max, policy);
 }
 
+std::size_t ChartNavigation::LineOf(const QXYSeries* series) const
+{
+    return static_cast<std::size_t>(
+        std::find_if(lines_.begin(), lines_.end(), [series](const Line& l) { return l.Series == series; }) -
+        lines_.begin());
+}
+
 QList<QPointF> ChartNavigation::Data(const QXYSeries* series) const
 {
-    for (const Line& line : lines_) {
-        if (line.Series == series) {
-            return line.Data;
-        }
-    }
-    return {};
+    const std::size_t i = LineOf(series);
+    return i < lines_.size() ? lines_[i].Data : QList<QPointF>{};
 }
 
 void ChartNavigation::Apply(Axis axis, double min, double max)
@@ -138,10 +141,8 @@ void ChartNavigation::Apply(Axis axis, double min, double max)
 
 void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points)
 {
-    for (Line& line : lines_) {
-        if (line.Series == series) {
-            line.Data = points;
-        }
+    if (const std::size_t i = LineOf(series); i < lines_.size()) {
+        lines_[i].Data = points;
     }
     showing_ = true;
     series->replace(points);
@@ -156,10 +157,8 @@ void ChartNavigation::DataChanged(QXYSeries* series)
     if (showing_) {
         return;
     }
-    for (Line& line : lines_) {
-        if (line.Series == series) {
-            line.Data = series->points();
-        }
+    if (const std::size_t i = LineOf(series); i < lines_.size()) {
+        lines_[i].Data = series->points();
     }
     Rescale();
 }

@@ -93,6 +93,8 @@ private:
 
     void RememberBeforeZoom();
     void Apply(Axis axis, double min, double max);
+    // The index of the series' line, or the number of lines when the chart has no such series.
+    std::size_t LineOf(const QXYSeries* series) const;
     // A window changed the points of a series: they become its data.
     void DataChanged(QXYSeries* series);
     // Each series draws the part of its data near the visible ranges.

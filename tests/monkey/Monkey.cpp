@@ -10,6 +10,7 @@
 #include "money/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Exceptions.h"
+#include "runtime/ProcessStatus.h"
 #include "runtime/Random.h"
 #include "runtime/TextFile.h"
 #include "ui/Guard.h"
@@ -45,17 +46,7 @@ constexpr double kMostTicks = 50;
 constexpr std::size_t kLogLength = 60;
 constexpr int kMostCalculationWindows = 8;
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
+long ResidentKb() { return rt::ProcessStatusKb("VmRSS"); }
 
 // How far the resident set may grow from its start. AddressSanitizer keeps freed memory in
 // quarantine and its allocator never gives memory back, so its runs get more room.
