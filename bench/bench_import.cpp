@@ -68,7 +68,7 @@ bool ResetPeak()
 void BM_ImportCsv(benchmark::State& state)
 {
     const std::string& path = files.Get(state.range(0));
-    const calc::TColumnPrompt ask = [](const std::string&) -> std::optional<std::string> {
+    const calc::TColumnPrompt ask = [](const calc::TColumnQuestion&) -> std::optional<std::string> {
         throw std::logic_error("the column prompt must not be needed");
     };
     const long before = ResetPeak() ? rt::ProcessStatusKb("VmRSS") : rt::ProcessStatusKb("VmHWM");

@@ -12,7 +12,7 @@ namespace fuzz {
 template <typename Reader>
 void FuzzPriceReader(const TAnsweredFile& file, Reader read)
 {
-    const calc::TColumnPrompt ask = [&file](const std::string&) -> std::optional<std::string> {
+    const calc::TColumnPrompt ask = [&file](const calc::TColumnQuestion&) -> std::optional<std::string> {
         if (file.Cancelled) {
             return std::nullopt;
         }

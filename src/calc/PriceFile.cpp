@@ -1,6 +1,7 @@
 #include "calc/PriceFile.h"
 
 #include "calc/PriceFields.h"
+#include "calc/PriceLayout.h"
 #include "runtime/Convert.h"
 
 #include <algorithm>
@@ -210,7 +211,8 @@ private:
     bool first_ = true;
 };
 
-// The last `keep` texts of a file's price column; the slots keep their storage from line to line.
+// The last `keep` texts of a file's price column, and the first `keep` for a file that runs newest
+// first; the slots keep their storage from line to line.
 class TPriceRing {
 public:
     explicit TPriceRing(std::size_t keep) : keep_(std::max<std::size_t>(keep, 1)) {}
@@ -220,21 +222,32 @@ public:
         if (slots_.size() < keep_) {
             slots_.emplace_back(text);
         } else {
+            if (count_ == keep_) {
+                head_ = slots_;
+            }
             slots_[count_ % keep_].assign(text);
         }
         ++count_;
     }
 
-    // All or nothing: the last ten are converted first, then the rest, so that a bad text among
-    // the last ten is the one reported.
-    TLoadedPrices Take()
+    // All or nothing: the newest ten are converted first, then the rest, so that a bad text among
+    // the newest ten is the one reported.
+    TLoadedPrices Take(bool newestFirst)
     {
         TLoadedPrices result;
         result.Count = count_;
+        result.NewestFirst = newestFirst;
         const std::size_t kept = std::min(count_, keep_);
         result.Texts.reserve(kept);
-        for (std::size_t i = count_ - kept; i < count_; ++i) {
-            result.Texts.push_back(std::move(slots_[i % keep_]));
+        if (newestFirst) {
+            std::vector<std::string>& first = count_ > keep_ ? head_ : slots_;
+            for (std::size_t i = kept; i-- > 0;) {
+                result.Texts.push_back(std::move(first[i]));
+            }
+        } else {
+            for (std::size_t i = count_ - kept; i < count_; ++i) {
+                result.Texts.push_back(std::move(slots_[i % keep_]));
+            }
         }
         result.Prices.resize(kept);
         const std::size_t newest = kept >= 10 ? kept - 10 : 0;
@@ -250,6 +263,7 @@ public:
 private:
     std::size_t keep_;
     std::vector<std::string> slots_;
+    std::vector<std::string> head_;  // the first `keep` texts, once the ring has overwritten them
     std::size_t count_ = 0;
 };
 
@@ -257,14 +271,14 @@ private:
 bool IsBlankLine(std::string_view line)
 {
     return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || IsFieldSeparator(c); });
+                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || IsAnySeparator(c); });
 }
 
 // Header lines are often written with quotes ("Date") or angle brackets (<DATE>).
 std::string_view HeaderWord(std::string_view field)
 {
     const auto decoration = [](char c) {
-        return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>';
+        return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'' || c == '<' || c == '>';
     };
     while (!field.empty() && decoration(field.front())) {
         field.remove_prefix(1);
@@ -282,17 +296,32 @@ bool SameWordIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-// The index of the "Close" field when `line` is a header line.
-std::optional<int> CloseColumn(std::string_view line)
+// The close column's name in the languages trading exports are written in.
+constexpr std::string_view kCloseWords[] = {"close", "cierre", "schluss", "chiusura", "fermeture", "fechamento"};
+
+// The index of the close field when `line` is a header line.
+std::optional<int> CloseColumn(std::string_view line, TFieldSeparators separators = kCommaOrTab)
 {
     std::vector<std::string_view> fields;
-    SplitFields(line, fields);
+    SplitFields(line, fields, separators);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (SameWordIgnoringCase(HeaderWord(fields[i]), "close")) {
-            return static_cast<int>(i);
+        const std::string_view word = HeaderWord(fields[i]);
+        for (const std::string_view close : kCloseWords) {
+            if (SameWordIgnoringCase(word, close)) {
+                return static_cast<int>(i);
+            }
         }
     }
     return std::nullopt;
+}
+
+// A first line of names only (no number, date or time) is a header even when it names no close.
+bool IsNamesOnly(const std::vector<std::string_view>& fields)
+{
+    return !fields.empty() && LeadingDateTimeFields(fields) == 0 &&
+           std::none_of(fields.begin(), fields.end(), [](std::string_view field) {
+               return std::any_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+           });
 }
 
 // A header written with quotes ("Date","Time",...) still begins with its first word.
@@ -322,55 +351,163 @@ std::string_view BlankGroupsToTabs(std::string_view line, std::string& out)
     }
 }
 
+// What a reader knows of the file it reads: how its fields are separated, its first line for the
+// column prompt, and the moments of its first and last data lines, which tell whether it runs
+// newest first.
+class TFileLayout {
+public:
+    TFieldSeparators Separators = kCommaOrTab;
+
+    void SetFirstLine(std::string_view line) { firstLine_.assign(line); }
+
+    // Every data line in turn; only the first and the last are looked at.
+    void DataLine(std::string_view line)
+    {
+        if (!seenData_) {
+            seenData_ = true;
+            std::vector<std::string_view> fields;
+            SplitFields(line, fields, Separators);
+            firstMoment_ = TimeStampOf(fields);
+        } else if (firstMoment_) {
+            lastLine_.assign(line);
+        }
+    }
+
+    bool NewestFirst() const
+    {
+        if (!firstMoment_ || lastLine_.empty()) {
+            return false;
+        }
+        std::vector<std::string_view> fields;
+        SplitFields(lastLine_, fields, Separators);
+        const auto last = TimeStampOf(fields);
+        return last && *last < *firstMoment_;
+    }
+
+    // Asks for the column with `defaultText` offered; a cancel takes the default.
+    int AskColumn(const TColumnPrompt& ask, std::string_view line, const std::string& defaultText) const
+    {
+        TColumnQuestion question;
+        question.DefaultText = defaultText;
+        std::vector<std::string_view> fields;
+        SplitFields(firstLine_, fields, Separators);
+        question.FirstLine = NumberedFields(fields);
+        if (line != firstLine_) {
+            SplitFields(line, fields, Separators);
+            question.Line = NumberedFields(fields);
+        }
+        std::optional<std::string> answer;
+        if (ask) {
+            answer = ask(question);
+        }
+        return rt::StrToInt(answer ? *answer : defaultText);
+    }
+
+private:
+    std::string firstLine_;
+    bool seenData_ = false;
+    std::optional<std::int64_t> firstMoment_;
+    std::string lastLine_;
+};
+
 // Appends the line's field number `column` to the ring; a line with too few fields asks for the
-// column first, and the answer holds for the following lines too.
-void TakeField(std::string_view line, int& column, const TColumnPrompt& ask, TPriceRing& ring)
+// column first, and the answer holds for the following lines too. A decimal comma becomes a point.
+void TakeField(std::string_view line, int& column, const TColumnPrompt& ask, const TFileLayout& layout,
+               TPriceRing& ring, std::string& scratch)
 {
     std::string_view field;
     int fieldCount = 0;
-    if (!FieldAt(line, column, field, fieldCount)) {
-        const std::string defaultText = rt::IntToStr(fieldCount - 1);
-        std::optional<std::string> answer;
-        if (ask) {
-            answer = ask(defaultText);
-        }
-        column = rt::StrToInt(answer ? *answer : defaultText);
-        if (column < 0 || !FieldAt(line, column, field, fieldCount)) {
+    if (!FieldAt(line, column, field, fieldCount, layout.Separators)) {
+        column = layout.AskColumn(ask, line, rt::IntToStr(fieldCount - 1));
+        if (column < 0 || !FieldAt(line, column, field, fieldCount, layout.Separators)) {
             throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", column));
         }
     }
-    ring.Push(field);
+    ring.Push(WithDecimalPoint(field, layout.Separators, scratch));
+}
+
+// Without a header naming the close, the close is the fourth number after the leading date and
+// time fields (column 5 of the MetaTrader layout), and column 5 for lines without them. The user
+// is asked when a header names no close and no date says where the numbers begin, or when the
+// column holds whole numbers far from the prices beside it (a volume).
+int ColumnWithoutHeader(std::string_view line, bool namesOnlyHeader, const TColumnPrompt& ask,
+                        const TFileLayout& layout)
+{
+    std::vector<std::string_view> fields;
+    SplitFields(line, fields, layout.Separators);
+    const std::size_t dateFields = LeadingDateTimeFields(fields);
+    std::size_t column = dateFields > 0 ? dateFields + 3 : static_cast<std::size_t>(kCsvColumn);
+    if (column >= fields.size()) {
+        return static_cast<int>(column);  // too short: the line's own prompt asks
+    }
+    const bool noPrice = HoldsNoPrice(fields, column);
+    if (!noPrice && !(namesOnlyHeader && dateFields == 0)) {
+        return static_cast<int>(column);
+    }
+    if (noPrice) {
+        column = NearestPriceLeftOf(fields, column);
+    }
+    const int answer = layout.AskColumn(ask, line, std::to_string(column));
+    if (answer < 0 || static_cast<std::size_t>(answer) >= fields.size()) {
+        throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", answer));
+    }
+    return answer;
 }
 
 TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
 {
     TPriceRing ring(keep);
+    TFileLayout layout;
+    std::string scratch;
     int column = kCsvColumn;
-    std::string_view line;
     bool first = true;
+    bool headerSettled = false;
+    bool namesOnlyHeader = false;
+    bool firstData = true;
+    std::string_view line;
     while (lines.Next(line)) {
+        if (IsBlankLine(line)) {
+            continue;
+        }
         if (first) {
             first = false;
-            if (const auto close = CloseColumn(line)) {
+            layout.Separators = SeparatorsOf(line);
+            layout.SetFirstLine(line);
+            if (const auto close = CloseColumn(line, layout.Separators)) {
                 column = *close;
+                headerSettled = true;
+                continue;
+            }
+            std::vector<std::string_view> fields;
+            SplitFields(line, fields, layout.Separators);
+            if (IsNamesOnly(fields)) {
+                namesOnlyHeader = true;
                 continue;
             }
         }
-        if (!IsBlankLine(line)) {
-            TakeField(line, column, ask, ring);
+        if (firstData) {
+            firstData = false;
+            if (!headerSettled) {
+                column = ColumnWithoutHeader(line, namesOnlyHeader, ask, layout);
+            }
         }
+        layout.DataLine(line);
+        TakeField(line, column, ask, layout, ring, scratch);
     }
-    return ring.Take();
+    return ring.Take(layout.NewestFirst());
 }
 
 TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
 {
     TPriceRing ring(keep);
+    TFileLayout layout;
     std::string spaced;
+    std::string scratch;
     int column = kTxtColumn;
     // Lines before `dataStart` (numbered from 1) are the platform's header; 0 while undecided.
     std::size_t dataStart = 0;
     std::size_t number = 0;
+    bool firstData = true;
     std::string_view line;
     while (lines.Next(line)) {
         ++number;
@@ -382,6 +519,7 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
                 column = kTxtDateColumn;
                 dataStart = 2;
             }
+            layout.SetFirstLine(spaced);
             continue;
         }
         if (dataStart == 0 && number == 3) {
@@ -390,29 +528,54 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
         if (dataStart == 0 || number < dataStart || IsBlankLine(line)) {
             continue;
         }
-        TakeField(BlankGroupsToTabs(line, spaced), column, ask, ring);
+        const std::string_view fields = BlankGroupsToTabs(line, spaced);
+        if (firstData) {
+            firstData = false;
+            // Only a semicolon changes the text files' separators: their blank groups make tabs.
+            if (fields.find(';') != std::string_view::npos) {
+                layout.Separators = kSemicolonOrTab;
+            }
+        }
+        layout.DataLine(fields);
+        TakeField(fields, column, ask, layout, ring, scratch);
     }
-    return ring.Take();
+    return ring.Take(layout.NewestFirst());
 }
 
-TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep)
+TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep, std::string_view name)
 {
     TPriceRing ring(keep);
     int cells = 0;
+    bool anyCell = false;
     std::string_view line;
     while (lines.Next(line)) {
         if (line.find(kXmlCellMarker) == std::string_view::npos) {
             continue;
         }
+        anyCell = true;
         if (++cells == 4) {
             ring.Push(TextBetween(line, kXmlCellMarker, kXmlCellEnd));
             cells = 0;
         }
     }
-    return ring.Take();
+    if (!anyCell) {
+        throw EPriceFileError(std::string(name) + " holds no cells of the form " + std::string(kXmlCellMarker) +
+                              "number" + std::string(kXmlCellEnd) + ".");
+    }
+    return ring.Take(false);
 }
 
 }  // namespace
+
+std::string ColumnPromptText(const TColumnQuestion& question)
+{
+    std::string text = kColumnPromptText;
+    text += "\n\nThe file's first line:\n" + question.FirstLine;
+    if (!question.Line.empty()) {
+        text += "\n\nThe line in question:\n" + question.Line;
+    }
+    return text;
+}
 
 std::string TooFewPricesMessage(std::size_t count)
 {
@@ -463,7 +626,7 @@ TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name)
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadXml(lines, kLoadedPricesMax);
+    return ReadXml(lines, kLoadedPricesMax, name);
 }
 
 TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep)
@@ -481,7 +644,7 @@ TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, s
     case TPriceFileKind::Txt:
         return ReadTxt(lines, ask, keep);
     default:
-        return ReadXml(lines, keep);
+        return ReadXml(lines, keep, name);
     }
 }
 

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// The readers of price histories exported by trading platforms: comma- or tab-separated
-// MetaTrader files, TradeStation XML spreadsheets and DealBook 360 / VT Trader text files.
+// The readers of price histories exported by trading platforms: comma-, semicolon- or
+// tab-separated MetaTrader and spreadsheet files, TradeStation XML spreadsheets and DealBook 360 /
+// VT Trader text files.
 namespace calc {
 
 enum class TPriceFileKind { Csv, Xml, Txt, Sav, Unsupported };
@@ -19,12 +20,22 @@ enum class TPriceFileKind { Csv, Xml, Txt, Sav, Unsupported };
 // By the file name's extension, compared in upper case.
 TPriceFileKind PriceFileKindOf(const std::string& path);
 
-// Asked when a line has too few fields for the price column. Receives the default answer (the
-// index of the line's last field) and returns the user's answer, or nullopt when cancelled, which
-// stands for the default.
-using TColumnPrompt = std::function<std::optional<std::string>(const std::string& defaultText)>;
+// What the column prompt shows: the default answer and the fields the answer numbers.
+struct TColumnQuestion {
+    std::string DefaultText;  // the best guess, or the index of a short line's last field
+    std::string FirstLine;    // the file's first line as numbered fields
+    std::string Line;         // the line in question as numbered fields, when it is another one
+};
+
+// Asked when a line has too few fields for the price column, or when neither a header nor the
+// date and time fields settle the column, or the column settled holds no price. Returns the user's
+// answer, or nullopt when cancelled, which stands for the default.
+using TColumnPrompt = std::function<std::optional<std::string>(const TColumnQuestion& question)>;
 inline constexpr const char* kColumnPromptCaption = "Unusual price data loading";
 inline constexpr const char* kColumnPromptText = "Please specify the colomn number with price data to load";
+
+// The prompt's text with the numbered fields under it.
+std::string ColumnPromptText(const TColumnQuestion& question);
 
 // Only the newest prices of a file are kept; older ones are counted and dropped while reading.
 inline constexpr std::size_t kLoadedPricesMax = 50;
@@ -39,6 +50,7 @@ struct TLoadedPrices {
     std::vector<std::string> Texts;  // the last (up to) 50 price texts of the file, oldest first
     std::vector<double> Prices;      // the same, converted
     std::size_t Count = 0;           // how many price texts the whole file gave
+    bool NewestFirst = false;        // the file's dates ran backwards; Texts are oldest first all the same
 };
 
 // A file whose content no reader can take: binary data or a line longer than a chunk.

@@ -74,6 +74,8 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
+QString TfrmNeuralNetExtend::FromFileNotice() { return kFromFileNotice; }
+
 QLineEdit* TfrmNeuralNetExtend::LineEdit(const QString& name, int left, int top, int width)
 {
     auto* edit = new QLineEdit(this);
@@ -130,7 +132,7 @@ void TfrmNeuralNetExtend::BuildPriceRows()
     Image34 = Overlay("Image34", 2, 111, 994, 64);
     Image34->setPixmap(ui::Artwork("notice"));
     Label3 = Overlay("Label3", 16, 124, 410, 46);
-    Label3->setText(kFromFileNotice);
+    Label3->setText(FromFileNotice());
     Label3->setWordWrap(true);
     QFont notice("Arial", 9);
     notice.setItalic(true);

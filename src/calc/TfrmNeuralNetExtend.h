@@ -197,6 +197,8 @@ private:
     // --- loading price files ---
     enum class LoadOutcome { Loaded, Cancelled, Refused };
     LoadOutcome LoadFromFile();
+    static QString FromFileNotice();
+    QString namedFile_;  // "name: " before the messages of a file not picked in the dialog
     // Puts the prices of a file into the boxes, the price list and the long-term series.
     void TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices);
     // Shows or hides the long-term row and the "From File" banner; loads nothing.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace {
 
 const char* const kOpenFilter = "CSV (Metatrader)|*.CSV|XML (TradeStation)|*.XML|TXT (DealBook360, VT Trader)|*.TXT|"
                                 "SAV (Corvatek)|*.SAV|All Supported Files|*.CSV;*.XML;*.TXT;*.SAV";
+
+const char* const kNewestFirstNotice = "The file ran newest first: its first lines were taken as the newest prices.";
 
 }  // namespace
 
@@ -59,6 +62,12 @@ void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
         if (LoadFromFile() == LoadOutcome::Refused) {
             restore();
         }
+    } catch (const rt::Exception& e) {
+        restore();
+        if (namedFile_.isEmpty()) {
+            throw;
+        }
+        throw rt::Exception(namedFile_.toStdString() + e.Message());
     } catch (...) {
         restore();
         throw;
@@ -83,31 +92,39 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         ShowLoadedResults();
         return LoadOutcome::Loaded;
     case calc::TPriceFileKind::Unsupported:
-        ui::Dialogs().MessageBox(this, "Information", "Unsupported file format!", ui::MsgIcon::Information,
+        ui::Dialogs().MessageBox(this, "Information", namedFile_ + "Unsupported file format!", ui::MsgIcon::Information,
                                  ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     default:
         break;
     }
-    const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, [this](const std::string& defaultText) {
-        QString answer = QString::fromStdString(defaultText);
-        const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption, calc::kColumnPromptText, answer);
+    const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, [this](const calc::TColumnQuestion& question) {
+        QString answer = QString::fromStdString(question.DefaultText);
+        const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption,
+                                                  QString::fromStdString(calc::ColumnPromptText(question)), answer);
         return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
     });
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
-        ui::Dialogs().MessageBox(this, "Information", QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
+        ui::Dialogs().MessageBox(this, "Information",
+                                 namedFile_ + QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
                                  ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
+    Label3->setText(loaded.NewestFirst ? FromFileNotice() + " " + kNewestFirstNotice : FromFileNotice());
     return LoadOutcome::Loaded;
 }
 
 void TfrmNeuralNetExtend::LoadFile(const QString& path)
 {
+    // A file named on the command line was not picked in a dialog: its messages say which it is.
     fileToLoad_ = path;
+    namedFile_ = QFileInfo(path).fileName() + ": ";
+    const auto done = qScopeGuard([this] {
+        fileToLoad_.clear();
+        namedFile_.clear();
+    });
     LoadButtonClick();
-    fileToLoad_.clear();
 }
 
 void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices)

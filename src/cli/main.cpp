@@ -174,7 +174,7 @@ std::vector<double> ReadPrices(const std::string& file, const Options& options)
 {
     const std::size_t keep =
         options.Command == "backtest" ? std::numeric_limits<std::size_t>::max() : calc::kLoadedPricesMax;
-    const auto column = [&](const std::string&) -> std::optional<std::string> {
+    const auto column = [&](const calc::TColumnQuestion&) -> std::optional<std::string> {
         if (!options.Column) {
             throw UsageError{file + ": its lines have fewer fields than the price column; give --column N"};
         }

@@ -114,7 +114,9 @@ TEST_F(Load, FiveDecimalsAndTheColumnPrompt)
     LoadFile("five.csv", fiveFields);
     ASSERT_EQ(dialogs.Of("input").size(), 1u) << "asked once, for the first line";
     EXPECT_EQ(dialogs.Calls.at(1).caption, "Unusual price data loading");
-    EXPECT_EQ(dialogs.Calls.at(1).text, "Please specify the colomn number with price data to load");
+    EXPECT_EQ(dialogs.Calls.at(1).text, "Please specify the colomn number with price data to load\n\n"
+                                        "The file's first line:\n"
+                                        "[0] 2008.01.02  [1] 10:00  [2] 1.3  [3] 1.2  [4] 1.45");
     EXPECT_EQ(w.Edit(10)->text(), "1.40000");
     EXPECT_EQ(w.Edit(9)->text(), "1.45000");
 
@@ -141,8 +143,8 @@ TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
         {"few.csv", Csv(3), "Information", "The file holds only 3 prices; at least 10 are needed.", {}},
         {"none.xml",
          "<Workbook></Workbook>\n",
-         "Information",
-         "The file holds only 0 prices; at least 10 are needed.",
+         "Corvatek",
+         "none.xml holds no cells of the form <Data ss:Type=\"Number\" >number</Data>.",
          {}},
         {"prices.doc", Csv(20), "Information", "Unsupported file format!", {}},
         {"column.csv", "1,2\n", "Corvatek", "List index out of bounds (7)", "7"},

@@ -145,11 +145,12 @@ TEST_F(MainWindow, FilesNamedOnTheCommandLineOpenAsOpenWould)
     for (const char* name : {"a.csv", "b.csv"}) {
         std::ofstream(folder.File(name)) << csv;
     }
-    dialogs.ExpectMessage("Information", "Unsupported file format!");
+    dialogs.ExpectMessage("Information", "c.doc: Unsupported file format!");
+    dialogs.ExpectMessage("Corvatek", "gone.csv: File not found");
     Form1->OpenFiles({QString::fromStdString(folder.File("a.csv")), QString::fromStdString(folder.File("b.csv")),
-                      QString::fromStdString(folder.File("c.doc"))});
+                      QString::fromStdString(folder.File("c.doc")), QString::fromStdString(folder.File("gone.csv"))});
     const auto windows = Form1->Calculations();
-    ASSERT_EQ(windows.size(), 3);
+    ASSERT_EQ(windows.size(), 4);
     EXPECT_EQ(windows[0], frmNeuralNetExtend);
     EXPECT_EQ(windows[0]->windowTitle(), "Calculate - a.csv");
     EXPECT_EQ(windows[1]->windowTitle(), "Calculate - b.csv");

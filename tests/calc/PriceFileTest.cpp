@@ -20,11 +20,13 @@ namespace {
 struct TScriptedPrompt {
     std::deque<std::optional<std::string>> Answers;
     std::vector<std::string> Asked;
+    std::vector<TColumnQuestion> Questions;
 
     TColumnPrompt Prompt()
     {
-        return [this](const std::string& defaultText) -> std::optional<std::string> {
-            Asked.push_back(defaultText);
+        return [this](const TColumnQuestion& question) -> std::optional<std::string> {
+            Asked.push_back(question.DefaultText);
+            Questions.push_back(question);
             if (Answers.empty()) {
                 return std::nullopt;
             }
@@ -372,8 +374,6 @@ TEST(PriceFile, BadPriceTextsAmongTheLastFiftyFailTheWholeRead)
         {"the last ten are checked first", TPriceFileKind::Csv, withBad({20, 55}),
          "'x55' is not a valid floating point value"},
         {"older among the fifty", TPriceFileKind::Csv, withBad({11, 20}), "'x11' is not a valid floating point value"},
-        {"a header without Close is data", TPriceFileKind::Csv,
-         "Date,Time,Open,High,Low,Last\n" + CsvLines(1, 12, "\n"), "'Last' is not a valid floating point value"},
         {"an XML cell that does not end on its line", TPriceFileKind::Xml,
          XmlCell("1") + XmlCell("2") + XmlCell("3") + "<Data ss:Type=\"Number\" >4\n</Data>\n",
          "'' is not a valid floating point value"},
@@ -409,6 +409,148 @@ TEST(PriceFile, ColumnAnswersThatNameNoField)
             EXPECT_ERROR(rt::EConvertError, Load(TPriceFileKind::Csv, "d,t,1,2,3\n", prompt.Prompt()), c.message);
         }
     }
+}
+
+// The shapes of real exports: each line is a fixture of the shape, and the MetaTrader lines show
+// that what was read right before still is.
+TEST(PriceFile, ExportsOfOtherLanguagesAndLayouts)
+{
+    const TReadCase cases[] = {
+        {"semicolons with decimal commas and a Spanish header",
+         TPriceFileKind::Csv,
+         "FECHA;APERTURA;ALTO;BAJO;CIERRE;VOLUMEN\n2011-10-28 18:55:00;1,4160600000000001;1,41629;1,41586;1,41612;306\n"
+         "2011-10-28 19:00:00;1,41610;1,41641;1,41586;1,41586;363",
+         {},
+         {"1.41612", "1.41586"},
+         {}},
+        {"a thousands point before the decimal comma",
+         TPriceFileKind::Csv,
+         "Datum;Eroeffnung;Hoch;Tief;Schluss\n02.01.2024;16.751,64;16.789,0;16.700,2;16.769,36\n",
+         {},
+         {"16769.36"},
+         {}},
+        {"date and time in one field, tabs and decimal commas",
+         TPriceFileKind::Csv,
+         "2020-04-27 04:40\t1,08418\t1,08430\t1,08400\t1,08420\t154\r\n",
+         {},
+         {"1.08420"},
+         {}},
+        {"compact date and time in one field",
+         TPriceFileKind::Csv,
+         "20170301 000000;1.055220;1.055300;1.055100;1.055250;0\n",
+         {},
+         {"1.055250"},
+         {}},
+        {"a date without a time",
+         TPriceFileKind::Csv,
+         "2002.01.01,0.8918,0.8919,0.8863,0.8896,521\n",
+         {},
+         {"0.8896"},
+         {}},
+        {"MetaTrader date and time stay column 5",
+         TPriceFileKind::Csv,
+         "2022.09.29,13:43,105.572,105.591,105.572,105.581,64\r\n",
+         {},
+         {"105.581"},
+         {}},
+        {"tab-separated MetaTrader lines with seconds",
+         TPriceFileKind::Csv,
+         "1971.01.04\t00:00:00\t0.53690\t0.53690\t0.53690\t0.53680\t1\t0\t50\r\n",
+         {},
+         {"0.53680"},
+         {}},
+        {"a volume where the close should be asks, offering the price beside it",
+         TPriceFileKind::Csv,
+         "EURUSD,1.1,1.2,1.0,1.15,1200,7\n",
+         {},
+         {"1.15"},
+         {"4"}},
+        {"a header that names no close asks",
+         TPriceFileKind::Csv,
+         "Date,Time,Open,High,Low,Last\nd,t,o,h,l,1\nd,t,o,h,l,2\n",
+         {"5"},
+         {"1", "2"},
+         {"5"}},
+    };
+    for (const auto& c : cases) {
+        ExpectReads(c);
+    }
+    for (const char* header : {"Close", "CIERRE", "schluss", "\"Chiusura\"", "<FERMETURE>", "'fechamento'"}) {
+        const TLoadedPrices loaded = Load(TPriceFileKind::Csv, std::string("a,b,") + header + ",d\n1,2,3.5,4\n");
+        EXPECT_EQ(loaded.Texts, std::vector<std::string>{"3.5"}) << header;
+    }
+}
+
+TEST(PriceFile, TheColumnPromptShowsTheFieldsItsAnswerNumbers)
+{
+    TScriptedPrompt prompt;
+    Load(TPriceFileKind::Csv, "Date;Open;Last\n2011-10-28;1,2;1,3\n", prompt.Prompt());
+    ASSERT_EQ(prompt.Questions.size(), 1u);
+    EXPECT_EQ(prompt.Questions[0].DefaultText, "2");  // the date says 4, the line is shorter
+    EXPECT_EQ(prompt.Questions[0].FirstLine, "[0] Date  [1] Open  [2] Last");
+    EXPECT_EQ(prompt.Questions[0].Line, "[0] 2011-10-28  [1] 1,2  [2] 1,3");
+    EXPECT_EQ(ColumnPromptText(prompt.Questions[0]),
+              std::string(kColumnPromptText) +
+                  "\n\nThe file's first line:\n[0] Date  [1] Open  [2] Last\n\nThe line in question:\n"
+                  "[0] 2011-10-28  [1] 1,2  [2] 1,3");
+}
+
+// Some data services write the newest bar first: the newest prices are still the newest.
+TEST(PriceFile, FilesThatRunNewestFirst)
+{
+    std::string backwards;
+    for (int day = 28; day >= 1; --day) {
+        for (int hour = 23; hour >= 22; --hour) {
+            backwards += "2024.02." + std::string(day < 10 ? "0" : "") + std::to_string(day) + "," +
+                         std::to_string(hour) + ":00,1,2,3," + std::to_string(day * 100 + hour) + ",5\n";
+        }
+    }
+    const TLoadedPrices loaded = Load(TPriceFileKind::Csv, "Date,Time,Open,High,Low,Close,Volume\n" + backwards);
+    EXPECT_TRUE(loaded.NewestFirst);
+    EXPECT_EQ(loaded.Count, 56u);
+    ASSERT_EQ(loaded.Texts.size(), kLoadedPricesMax);
+    EXPECT_EQ(loaded.Texts.back(), "2823");  // the file's first line
+    EXPECT_EQ(loaded.Texts.front(), "422");  // its fiftieth
+    EXPECT_EQ(loaded.Prices.back(), 2823.0);
+
+    const struct {
+        const char* name;
+        TPriceFileKind kind;
+        std::string text;
+        bool newestFirst;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"US dates in a text file",
+         TPriceFileKind::Txt,
+         "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\"\n03/01/2010,09:00,1,2,3,4.5\n02/28/"
+         "2010,09:00,1,2,3,3.5\n"
+         "02/27/2010,09:00,1,2,3,2.5\n",
+         true,
+         {"2.5", "3.5", "4.5"}},
+        {"a month turn read the right way",
+         TPriceFileKind::Csv,
+         "01/31/2010,09:00,1,2,3,1.5,9\n02/01/2010,09:00,1,2,3,2.5,9\n",
+         false,
+         {"1.5", "2.5"}},
+        {"same moments keep the file's order",
+         TPriceFileKind::Csv,
+         "2024.01.01,10:00,1,2,3,1.5,9\n2024.01.01,10:00,1,2,3,2.5,9\n",
+         false,
+         {"1.5", "2.5"}},
+        {"no dates keep the file's order", TPriceFileKind::Csv, CsvLines(3, 1, "\n") + "d,t,o,h,l,9\n", false, {"9"}},
+    };
+    for (const auto& c : cases) {
+        const TLoadedPrices read = Load(c.kind, c.text);
+        EXPECT_EQ(read.NewestFirst, c.newestFirst) << c.name;
+        EXPECT_EQ(read.Texts, c.texts) << c.name;
+    }
+}
+
+TEST(PriceFile, XmlWithoutCellsOfTheReadersFormSaysSo)
+{
+    std::istringstream in("<Workbook><Row><Cell><Data ss:Type=\"Number\">0.5369</Data></Cell></Row></Workbook>");
+    EXPECT_ERROR(EPriceFileError, LoadXmlFile(in, "EURUSD43200.xml"),
+                 "EURUSD43200.xml holds no cells of the form <Data ss:Type=\"Number\" >number</Data>.");
 }
 
 TEST(PriceFile, ReadsFilesByTheirExtension)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "calc/PriceFields.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the fields of a price line tell about the file's layout when no header names the close:
+// where its date and time fields end, when the line was written, and whether a column holds a
+// price at all.
+namespace calc {
+
+// How many of the line's first fields hold a date, a time or both ("2022.09.29", "13:43",
+// "2011-10-28 18:55:00", "20170301 000000", "02/23/2010"); 0 when the line begins with a number.
+std::size_t LeadingDateTimeFields(const std::vector<std::string_view>& fields);
+
+// The moment of the leading date and time fields as yyyymmddhhmmss, for ordering lines of one file.
+std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields);
+
+// True when field `column` is a whole number at least ten times larger or smaller than every
+// price-like number (one with a decimal separator) beside it: a volume or a count, not a price.
+bool HoldsNoPrice(const std::vector<std::string_view>& fields, std::size_t column);
+
+// The nearest field left of `column` whose number has a decimal separator; `column` when none.
+std::size_t NearestPriceLeftOf(const std::vector<std::string_view>& fields, std::size_t column);
+
+// "[0] 2011-10-28 18:55:00  [1] 1,41606  ...": the fields a column number names.
+std::string NumberedFields(const std::vector<std::string_view>& fields);
+
+}  // namespace calc
