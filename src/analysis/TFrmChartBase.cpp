@@ -195,7 +195,7 @@ void TFrmChartBase::StartNavigation()
     // About eight price labels; positions are whole numbers, so never a step below one.
     using Axis = ui::ChartNavigation::Axis;
     for (const Axis axis : {Axis::Left, Axis::Right}) {
-        Navigation->SetTickPolicy(axis, {8, 0});
+        Navigation->SetTickPolicy(axis, {8, 0, axis == Axis::Left ? std::clamp(readoutDecimals_, 0, 10) : -1});
     }
     for (const Axis axis : {Axis::Top, Axis::Bottom}) {
         Navigation->SetTickPolicy(axis, {12, 1});
@@ -266,6 +266,10 @@ void TFrmChartBase::SetLeftAxisFormat(std::int32_t decimals)
     leftAxisValueFormat_ = QString::fromStdString(analysis::AxisValueFormat(decimals));
     LeftAxis()->setLabelFormat(QString::fromStdString(analysis::AxisLabelFormat(decimals)));
     readoutDecimals_ = decimals;
+    if (Navigation != nullptr) {
+        // Deep in a zoom the labels take more decimals than the prices have.
+        Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, std::clamp(decimals, 0, 10)});
+    }
 }
 
 std::optional<analysis::TCalculationView> TFrmChartBase::ActiveCalculation() const

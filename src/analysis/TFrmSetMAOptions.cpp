@@ -14,13 +14,10 @@ TFrmSetMAOptions::TFrmSetMAOptions(QWidget* parent) : QDialog(parent)
     setObjectName("FrmSetMAOptions");
     setWindowTitle("Set Moving Average Settings");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(274, 153);
-
     auto* bevel = new QFrame(this);
     bevel->setObjectName("Bevel1");
     bevel->setFrameShape(QFrame::StyledPanel);
     bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(8, 8, 258, 101);
 
     const auto caption = [bevel](const char* text, int top, QWidget* buddy) {
         auto* label = new QLabel(text, bevel);
@@ -42,18 +39,22 @@ TFrmSetMAOptions::TFrmSetMAOptions(QWidget* parent) : QDialog(parent)
     ComboBoxMAType->addItems({"Simple Moving Average", "Exponential Moving Average", "Smoothed Moving Average",
                               "Linear Weighted Moving Average"});
     ComboBoxMAType->setCurrentIndex(0);
-    ComboBoxMAType->setGeometry(86, 38, 164, 24);
+    // The dialog grows with the longest type's name in the font in use.
+    const int wider = std::max(0, ComboBoxMAType->sizeHint().width() - 164);
+    ComboBoxMAType->setGeometry(86, 38, 164 + wider, 24);
+    setFixedSize(274 + wider, 153);
+    bevel->setGeometry(8, 8, 258 + wider, 101);
     caption("MA Type", 38, ComboBoxMAType);
     EditMAShift = spin("EditMAShift", 68, -48, 48, 0);
     caption("MA Shift", 68, EditMAShift);
 
     Button1 = new QPushButton("Ok", this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(104, 119, 75, 25);
+    Button1->setGeometry(104 + wider, 119, 75, 25);
     Button1->setDefault(true);
     Button2 = new QPushButton("Cancel", this);
     Button2->setObjectName("Button2");
-    Button2->setGeometry(191, 119, 75, 25);
+    Button2->setGeometry(191 + wider, 119, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -12,6 +12,7 @@
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 #include "ui/PictureButton.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,6 +38,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
+    // Windows larger than the frame (a small screen, a large scale) stay reachable.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     MdiArea->installEventFilter(this);
     MdiArea->viewport()->installEventFilter(this);
@@ -78,6 +83,8 @@ void TForm1::BuildMenuAndToolBar()
     TfrmNeuralNetExtend::SetTeachingObserver([optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
     QMenu* window = menuBar()->addMenu("Window");
     action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
+    window->setObjectName("Window1");
+    connect(window, &QMenu::aboutToShow, this, [this, window] { ListWindows(window); });
     QMenu* help = menuBar()->addMenu("Help");
     QAction* instructions = action(help, "DetailedInstructions1", "Detailed Instructions...", {}, "help",
                                    [this] { DetailedInstructions1Click(); });
@@ -144,7 +151,13 @@ TfrmNeuralNetExtend* TForm1::new1Click()
     sub->setWindowIcon(QIcon(ui::Artwork("logo")));
     sub->adjustSize();
     sub->setFixedSize(sub->sizeHint());
-    CentreSubWindow(sub);
+    // The first window goes in the middle; each further one a step down and right of the last.
+    if (QMdiSubWindow* last = lastNew_; last != nullptr && MdiArea->subWindowList().contains(last)) {
+        PlaceBelowAndRight(sub, last);
+    } else {
+        CentreSubWindow(sub);
+    }
+    lastNew_ = sub;
     sub->show();
     MdiArea->setActiveSubWindow(sub);
     return calc;
@@ -156,6 +169,52 @@ void TForm1::CentreSubWindow(QMdiSubWindow* sub)
     sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
     centred_ = sub;
     centredAt_ = sub->pos();
+}
+
+void TForm1::PlaceBelowAndRight(QMdiSubWindow* sub, const QMdiSubWindow* last)
+{
+    const int step = sub->height() - sub->widget()->height();  // the title bar's height
+    const QSize area = MdiArea->viewport()->size();
+    QPoint at = last->pos() + QPoint(step, step);
+    // Back to the top left once the next step would leave the frame.
+    if (at.x() + sub->width() > std::max(area.width(), sub->width() + step) ||
+        at.y() + sub->height() > std::max(area.height(), sub->height() + step)) {
+        at = QPoint(0, 0);
+    }
+    sub->move(at);
+    centred_ = nullptr;
+}
+
+void TForm1::ListWindows(QMenu* menu)
+{
+    for (QAction* entry : menu->actions()) {
+        if (entry->property("windowEntry").toBool()) {
+            menu->removeAction(entry);
+            entry->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    menu->addSeparator()->setProperty("windowEntry", true);
+    int number = 0;
+    for (QMdiSubWindow* sub : windows) {
+        ++number;
+        auto* entry = new QAction(QString("&%1 %2").arg(number).arg(sub->windowTitle()), menu);
+        entry->setProperty("windowEntry", true);
+        entry->setCheckable(true);
+        entry->setChecked(sub == MdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub != nullptr) {
+                if (sub->isMinimized()) {
+                    sub->showNormal();
+                }
+                MdiArea->setActiveSubWindow(sub);
+            }
+        });
+        menu->addAction(entry);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -225,6 +284,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::MoneyManager1Click()
 {
+    ui::FitToScreen(FrmMoneyManager);
     FrmMoneyManager->show();
     FrmMoneyManager->raise();
     FrmMoneyManager->activateWindow();
@@ -267,6 +327,9 @@ void TForm1::DetailedInstructions1Click()
     }
     if (FrmHelp == nullptr) {
         FrmHelp = new TFrmHelp(this);
+        if (const QScreen* screen = FrmHelp->screen()) {
+            FrmHelp->resize(FrmHelp->size().boundedTo(screen->availableGeometry().size() - QSize(8, 40)));
+        }
     }
     FrmHelp->show();
     FrmHelp->raise();

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class TfrmNeuralNetExtend;
 class TFrmHelp;
@@ -51,6 +52,10 @@ protected:
 
 private:
     void BuildMenuAndToolBar();
+    void PlaceBelowAndRight(QMdiSubWindow* sub, const QMdiSubWindow* last);
+    // The Window menu's entries after Cascade: one per open window, the active one checked.
+    void ListWindows(QMenu* menu);
     QPointer<QMdiSubWindow> centred_;
+    QPointer<QMdiSubWindow> lastNew_;
     QPoint centredAt_;
 };

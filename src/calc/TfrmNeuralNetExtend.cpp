@@ -7,6 +7,7 @@
 #include "ui/Guard.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
+#include "ui/WholeText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -123,6 +124,11 @@ void TfrmNeuralNetExtend::BuildPriceRows()
         (row == 0 ? ShortTermAddEdit : LongTermAddEdit) =
             LineEdit(row == 0 ? "ShortTermAddEdit" : "LongTermAddEdit", 784, 88 + 48 * row, 90);
     }
+    for (QLineEdit* edit : Edits) {
+        ui::KeepTextWhole(edit);
+    }
+    ui::KeepTextWhole(ShortTermAddEdit);
+    ui::KeepTextWhole(LongTermAddEdit);
     Image13 = Picture("Image13", "add", "Add", 882, 87);
     Image14 = Picture("Image14", "add", "Add", 882, 135);
     Image32 = Picture("Image32", "clear_row", "Clear", 249, 63);

@@ -7,6 +7,8 @@
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 
+#include "ui/WholeText.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +38,7 @@ void SetFittedText(Box* box, const QString& text)
     constexpr int kLargestPx = 11;
     constexpr int kSmallestPx = 8;
     QFont font = box->font();
-    for (int px = kLargestPx; px >= kSmallestPx; --px) {
-        font.setPixelSize(px);
-        if (QFontMetrics(font).horizontalAdvance(text) <= box->width() - 4) {
-            break;
-        }
-    }
+    font.setPixelSize(ui::FittingPixelSize(font, text, box->width() - 4, kLargestPx, kSmallestPx));
     box->setFont(font);
     box->setText(text);
 }

@@ -7,6 +7,8 @@
 #include "ui/Guard.h"
 #include "ui/PictureButton.h"
 
+#include "ui/WholeText.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -200,6 +202,7 @@ void TFrmMoneyManager::ConnectHandlers()
         ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { AccountEditChange(); });
     }
     for (QLineEdit* edit : {OpenEdit, LimitEdit, StopLossEdit}) {
+        ui::KeepTextWhole(edit);
         ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { OpenEditChange(); });
     }
     ui::ConnectGuarded(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });

@@ -22,7 +22,32 @@ double TickStep(double span, const TTickPolicy& policy)
     return std::max(step, policy.MinStep);
 }
 
+int StepDecimals(double step)
+{
+    if (!(step > 0) || !std::isfinite(step)) {
+        return 0;
+    }
+    return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+}
+
 namespace {
+
+// Labels beyond this many decimals would show the doubles' rounding, not the prices.
+constexpr int kLabelDecimalsMax = 15;
+
+// The label format for the axis's step, and a tick anchor a hair above zero: Qt adds the step to
+// the first tick over and over, so a tick meant to be zero can land on -1e-19, which prints as
+// "-0.0000". A shift far below the last decimal shown, and far above that rounding, prevents it.
+void SetLabels(QValueAxis* axis, int leastDecimals)
+{
+    const double step = axis->tickInterval();
+    const int decimals = std::clamp(std::max(leastDecimals, StepDecimals(step)), 0, kLabelDecimalsMax);
+    const QString format = QString("%.%1f").arg(decimals);
+    if (axis->labelFormat() != format) {
+        axis->setLabelFormat(format);
+    }
+    axis->setTickAnchor(std::min(step * 1e-6, 1e-3 * std::pow(10.0, -decimals)));
+}
 
 // A step for [min, max] that is also coarse enough for the doubles there: Qt adds the step to a
 // tick until it passes the end, which never happens when the step is below their rounding unit.
@@ -47,6 +72,9 @@ void SetAxisRange(QValueAxis* axis, double min, double max, const TTickPolicy& p
     axis->setRange(min, max);
     // The step of the range as the axis took it.
     axis->setTickInterval(StepFor(axis->min(), axis->max(), policy));
+    if (policy.LabelDecimals >= 0) {
+        SetLabels(axis, policy.LabelDecimals);
+    }
 }
 
 double TickCount(const QValueAxis* axis)

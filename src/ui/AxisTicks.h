@@ -9,7 +9,13 @@ namespace ui {
 struct TTickPolicy {
     int Wanted = 8;
     double MinStep = 0;
+    // At least this many decimals in the labels, and more where the step needs them so that
+    // neighbouring labels differ; below 0 the labels keep the format they have.
+    int LabelDecimals = -1;
 };
+
+// The decimals that tell ticks `step` apart: 4 for 0.0005, 0 for 20.
+int StepDecimals(double step);
 
 // The step of `policy` for a range of `span`.
 double TickStep(double span, const TTickPolicy& policy);
@@ -18,7 +24,8 @@ double TickStep(double span, const TTickPolicy& policy);
 // out as soon as either changes, so the range and the step are never applied in an order that
 // pairs one range with a step far too fine for it: no span from 1e-8 to 1e12 after any other
 // gives an axis more than a few dozen ticks, not even for a moment. A range that is not finite or
-// not wider than nothing leaves the axis as it is.
+// not wider than nothing leaves the axis as it is. With label decimals in the policy, the labels
+// get them, and a tick at zero never reads as "-0.0000".
 void SetAxisRange(QValueAxis* axis, double min, double max, const TTickPolicy& policy);
 
 // The ticks a dynamic-tick axis lays out for its range and step right now.

@@ -1,6 +1,7 @@
 #include "ui/QtDialogService.h"
 
 #include "ui/BalloonHint.h"
+#include "ui/ScreenFit.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUrl>
 #include <utility>
 
@@ -78,6 +80,24 @@ QString ToQtFileFilter(const QString& filter)
     return entries.join(";;");
 }
 
+namespace {
+
+// Open and Save start where the user last opened or saved a file, in this run or an earlier one.
+QSettings DialogSettings() { return QSettings("Corvatek", "Corvatek"); }
+
+QString LastFolder()
+{
+    const QString folder = DialogSettings().value("Dialogs/LastFolder").toString();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolderOf(const QString& file)
+{
+    DialogSettings().setValue("Dialogs/LastFolder", QFileInfo(file).absolutePath());
+}
+
+}  // namespace
+
 QUrl ToShellUrl(const QString& target)
 {
     QUrl url(target, QUrl::StrictMode);
@@ -92,7 +112,11 @@ DialogService& Dialogs() { return Installed() != nullptr ? *Installed() : Defaul
 
 DialogService* SetDialogs(DialogService* service) { return std::exchange(Installed(), service); }
 
-int QtDialogService::Exec(QDialog& dialog) { return dialog.exec(); }
+int QtDialogService::Exec(QDialog& dialog)
+{
+    FitToScreen(&dialog);
+    return dialog.exec();
+}
 
 MsgResult QtDialogService::MessageBox(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
                                       MsgButtons buttons)
@@ -124,23 +148,26 @@ QString QtDialogService::OpenFileName(QWidget* parent, const QString& filter)
 {
     // The entry chosen last, and the folder, are offered again next time.
     static QHash<QString, QString> chosenFilter;
-    static QString folder;
     QString selected = chosenFilter.value(filter);
-    QString file = QFileDialog::getOpenFileName(parent, QString(), folder, ToQtFileFilter(filter), &selected);
+    QString file = QFileDialog::getOpenFileName(parent, QString(), LastFolder(), ToQtFileFilter(filter), &selected);
     if (!file.isEmpty()) {
         chosenFilter.insert(filter, selected);
-        folder = QFileInfo(file).absolutePath();
+        RememberFolderOf(file);
     }
     return file;
 }
 
 QString QtDialogService::SaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, QString(), QString(), ToQtFileFilter(filter));
+    QFileDialog dialog(parent, QString(), LastFolder(), ToQtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    QString file = dialog.selectedFiles().first();
+    RememberFolderOf(file);
+    return file;
 }
 
 void QtDialogService::ShellOpen(QWidget*, const QString& path) { QDesktopServices::openUrl(ToShellUrl(path)); }

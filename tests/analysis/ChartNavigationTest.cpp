@@ -7,6 +7,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -58,6 +60,37 @@ protected:
         QMouseEvent event(type, at, window_.Chart1->viewport()->mapToGlobal(at), button,
                           type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
         QApplication::sendEvent(window_.Chart1->viewport(), &event);
+    }
+
+    // The price labels as the chart shows them, top to bottom.
+    QStringList LeftLabels()
+    {
+        QApplication::processEvents();
+        const QRectF plot = window_.Chart()->mapRectToScene(window_.Chart()->plotArea());
+        QList<QGraphicsTextItem*> texts;
+        for (QGraphicsItem* item : window_.Chart()->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text != nullptr && text->isVisible() && !text->toPlainText().isEmpty() &&
+                text->sceneBoundingRect().right() <= plot.left() + 1) {
+                texts << text;
+            }
+        }
+        std::sort(texts.begin(), texts.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
+            return a->scenePos().y() < b->scenePos().y();
+        });
+        QStringList labels;
+        for (const QGraphicsTextItem* text : texts) {
+            labels << text->toPlainText();
+        }
+        return labels;
+    }
+    void Wheel(QPointF at, int notches)
+    {
+        for (int n = 0; n < notches; ++n) {
+            QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window_.Chart1->viewport(), &event);
+        }
     }
 
     TFrmSupportLines window_;
@@ -316,6 +349,34 @@ TEST_F(ChartNavigation, DeepZoomDrawsOnlyTheLinesNearTheVisibleRanges)
     EXPECT_FALSE(picture.isNull());
     Click(window_.OriginalZoomImage);
     EXPECT_EQ(window_.Series1->points(), data);
+}
+
+// Prices around zero (a spread, a change) put a tick at zero, which Qt reaches by adding the step
+// over and over; and deep in a zoom four decimals no longer tell the ticks apart.
+TEST_F(ChartNavigation, PriceLabelsNeverReadMinusZeroAndGainDecimalsInAZoom)
+{
+    const std::vector<double> spread{-0.0031, 0.0012, 0.0027, -0.0007, 0.0004,
+                                     -0.0019, 0.0021, 0.0009, -0.0013, 0.0016};
+    OpenCalculation(spread);
+    window_.RefillSeries1(spread);
+    Show();
+    const QRegularExpression minusZero("^-0\\.?0*$");
+    const QRegularExpression fourDecimals("^-?\\d+\\.\\d{4}$");
+    for (const QPointF at : {InPlot(0.5, 0.5), InPlot(0.3, 0.62), InPlot(0.7, 0.41)}) {
+        for (int zoom = 0; zoom < 4; ++zoom) {
+            const QStringList labels = LeftLabels();
+            ASSERT_GE(labels.size(), 3);
+            for (const QString& label : labels) {
+                EXPECT_FALSE(minusZero.match(label).hasMatch()) << label.toStdString();
+                EXPECT_TRUE(zoom > 0 || fourDecimals.match(label).hasMatch()) << label.toStdString();
+            }
+            for (int k = 1; k < labels.size(); ++k) {
+                EXPECT_NE(labels[k - 1], labels[k]) << "zoom step " << zoom;
+            }
+            Wheel(at, 12);
+        }
+        Click(window_.OriginalZoomImage);
+    }
 }
 
 }  // namespace

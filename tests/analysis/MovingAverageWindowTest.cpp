@@ -87,7 +87,10 @@ TEST_F(MovingAverageWindow, SettingsDialogAsDescribedAndKeptBetweenShowings)
 {
     TFrmSetMAOptions& d = *Window().SettingsDialog;
     EXPECT_EQ(d.windowTitle(), "Set Moving Average Settings");
-    EXPECT_EQ(d.size(), QSize(274, 153));
+    EXPECT_EQ(d.height(), 153);
+    EXPECT_GE(d.width(), 274) << "wider only as the longest type's name needs";
+    EXPECT_GE(d.ComboBoxMAType->width(), d.ComboBoxMAType->sizeHint().width()) << "Exponential Moving Average whole";
+    EXPECT_EQ(d.Button2->geometry().right(), d.width() - 9);
     EXPECT_EQ(d.EditMAPeriod->minimum(), 1);
     EXPECT_EQ(d.EditMAPeriod->maximum(), 48);
     EXPECT_EQ(d.EditMAPeriod->value(), 5);

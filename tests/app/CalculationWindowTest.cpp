@@ -3,12 +3,14 @@
 #include "calc/TfrmNeuralNetExtend.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
+#include "ui/WholeText.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <cstring>
 
 namespace {
 
@@ -253,3 +255,27 @@ TEST_F(CalculationWindow, OptionsAndHelpPicturesRunTheMainWindowsCommands)
 }
 
 }  // namespace
+
+// Index, stock and gold prices at four decimals are as long as ten characters; the boxes are not.
+TEST_F(CalculationWindow, PriceBoxesShowLongPricesFromTheirFirstDigit)
+{
+    TfrmNeuralNetExtend& w = Window();
+    w.show();
+    QLineEdit* other = w.Edit(2);
+    for (const char* price : {"1.2345", "3395.8300", "10262.8000", "1234567.891234"}) {
+        for (QLineEdit* box : std::initializer_list<QLineEdit*>{w.Edit(1), w.Edit(20), w.ShortTermAddEdit}) {
+            box->setFocus();
+            QTest::keyClicks(box, price);
+            const bool whole = std::strlen(price) <= 10;
+            if (whole) {
+                EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(price), ui::TextRoom(box)) << price;
+            }
+            other->setFocus();
+            const QPoint firstDigit(box->contentsRect().left() + 4, box->height() / 2);
+            EXPECT_EQ(box->cursorPositionAt(firstDigit), 0) << price << " in " << box->objectName().toStdString();
+            box->clear();
+        }
+    }
+    EXPECT_EQ(QFontInfo(w.Edit(1)->font()).pixelSize(), QFontInfo(w.Edit(3)->font()).pixelSize())
+        << "a short price gets the box's own size back";
+}

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -368,3 +369,62 @@ TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreat
 }
 
 }  // namespace
+
+TEST_F(MainWindow, NewStepsDownAndRightAndTheWindowMenuListsEveryWindow)
+{
+    Form1->resize(1200, 900);
+    QApplication::processEvents();
+    QMdiSubWindow* first = Form1->MdiArea->currentSubWindow();
+    EXPECT_GE(first->x(), 0);
+    EXPECT_GE(first->y(), 0);
+    Form1->new1Click();
+    QMdiSubWindow* second = Form1->MdiArea->currentSubWindow();
+    Form1->new1Click();
+    QMdiSubWindow* third = Form1->MdiArea->currentSubWindow();
+    const int step = second->x() - first->x();
+    EXPECT_GT(step, 10);
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(step, step));
+    EXPECT_EQ(third->pos(), second->pos() + QPoint(step, step));
+    third->setWindowTitle("Calculate - gold.csv");
+
+    QMenu* menu = Child<QMenu>(Form1, "Window1");
+    emit menu->aboutToShow();
+    emit menu->aboutToShow();  // listed anew each time, never twice
+    QStringList listed;
+    QAction* firstEntry = nullptr;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isCheckable()) {
+            listed << entry->text() + (entry->isChecked() ? " *" : "");
+            firstEntry = firstEntry != nullptr ? firstEntry : entry;
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"&1 Calculate", "&2 Calculate", "&3 Calculate - gold.csv *"}));
+    firstEntry->trigger();
+    EXPECT_EQ(Form1->MdiArea->activeSubWindow(), first);
+
+    // Closed down to one window, the next New starts from the middle again.
+    third->close();
+    second->close();
+    first->close();
+    QApplication::processEvents();
+    Form1->new1Click();
+    QMdiSubWindow* again = Form1->MdiArea->currentSubWindow();
+    const QSize area = Form1->MdiArea->viewport()->size();
+    EXPECT_EQ(again->pos(), QPoint(std::max(0, (area.width() - again->width()) / 2),
+                                   std::max(0, (area.height() - again->height()) / 2)));
+}
+
+TEST_F(MainWindow, EveryListShowsItsLongestEntryWhole)
+{
+    TFrmOptions options(Form1);
+    QList<QComboBox*> boxes;
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{frmNeuralNetExtend, FrmSupportLines, FrmSetLinesPeriod, FrmMoneyManager,
+                                         FrmMovingAverage, FrmSetMAOptions, &options}) {
+        boxes << window->findChildren<QComboBox*>();
+    }
+    EXPECT_GE(boxes.size(), 6);
+    for (const QComboBox* box : boxes) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+    }
+}
