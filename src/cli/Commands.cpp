@@ -158,4 +158,16 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     }
 }
 
+std::string UserDataFolder(const char* xdgDataHome, const char* home)
+{
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        return std::string(xdgDataHome) + "/Corvatek";
+    }
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/Corvatek";
+    }
+    return "";
+}
+
 }  // namespace cli

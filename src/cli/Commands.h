@@ -14,4 +14,8 @@ void RunSignal(const TCommandLine& options, std::ostream& out);
 // Runs the walk-forward test, writes its summary to `out` and the steps to --export-csv's file.
 void RunBacktest(const TCommandLine& options, std::ostream& out);
 
+// The data folder the window keeps its settings in once installed: $XDG_DATA_HOME/Corvatek, or
+// ~/.local/share/Corvatek; empty when neither variable says where (either may be null).
+std::string UserDataFolder(const char* xdgDataHome, const char* home);
+
 }  // namespace cli

@@ -2,7 +2,9 @@
 // same Qt-free core as the calculation window.
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "runtime/AppPaths.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
             std::cout << "corvatek-cli " << CORVATEK_VERSION << "\n";
             break;
         default:
+            // The settings file the window uses: beside the executable, or in the user's data folder
+            // once installed.
+            rt::SetUserDataDir(cli::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                               CORVATEK_INSTALL_BINDIR);
             if (options.Command == cli::TCommand::Signal) {
                 cli::RunSignal(options, std::cout);
             } else {
