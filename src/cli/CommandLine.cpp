@@ -23,7 +23,7 @@ Options:
   --seed N            repeatable results: every random draw comes from N
   --format FORMAT     signal output: table (default), json (one object per file) or csv
   --json, --csv       short for --format json and --format csv
-backtest only:
+  backtest only:
   --step K            test every K-th bar (default 1)
   --horizon H         bars a trade is followed (default 24)
   --jobs N            steps computed in parallel (default: all cores)

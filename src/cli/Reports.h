@@ -28,8 +28,8 @@ struct TSignalRow {
 };
 std::vector<TSignalRow> SignalRows(const std::vector<TFileSignals>& files, std::int32_t decimals);
 
-// A JSON string: quoted, with '"', '\' and every control character escaped; other bytes (UTF-8)
-// pass unchanged.
+// A JSON string: quoted, with '"', '\' and every control character escaped; UTF-8 characters pass
+// unchanged, and a byte that belongs to none becomes \ufffd.
 std::string JsonString(std::string_view text);
 // A CSV field (RFC 4180): quoted when it holds a comma, a double quote, CR or LF, with a double
 // quote inside doubled; unchanged otherwise.

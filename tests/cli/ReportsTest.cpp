@@ -22,6 +22,16 @@ TEST(Reports, JsonStringsEscapeQuotesBackslashesAndControlCharacters)
         // Only characters below 0x20 must be escaped; DEL and UTF-8 pass as they are.
         {"\x7f", "\"\x7f\""},
         {"prix \xE2\x82\xAC.csv", "\"prix \xE2\x82\xAC.csv\""},
+        {"\xF0\x9F\x93\x88 \xC3\xA9\xED\x9F\xBF\xF4\x8F\xBF\xBF",
+         "\"\xF0\x9F\x93\x88 \xC3\xA9\xED\x9F\xBF\xF4\x8F\xBF\xBF\""},
+        // Bytes of no character: a stray one, a cut sequence, an overlong slash, a surrogate, beyond U+10FFFF.
+        {"a\xFF"
+         "b",
+         R"("a\ufffdb")"},
+        {"prix \xE2\x82", R"("prix \ufffd\ufffd")"},
+        {"\xC0\xAF", R"("\ufffd\ufffd")"},
+        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+        {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JsonString(c.text), c.json) << c.text;
