@@ -29,7 +29,7 @@ int main(int argc, char** argv)
                 cli::RunBacktest(options, std::cout);
             }
         }
-        // A full disk or a closed pipe must not pass for a finished report.
+        // A full disk must not pass for a finished report.
         if (!std::cout.flush()) {
             std::cerr << "corvatek-cli: standard output: Unable to write\n";
             return 1;
