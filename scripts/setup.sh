@@ -8,7 +8,7 @@ packages=(
     fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xdg-utils locales
-    desktop-file-utils appstream
+    desktop-file-utils appstream groff-base
 )
 # The test command also compiles the benchmarks (FANN is the teaching benchmark's peer), checks
 # the source with clang-format and clang-tidy, and fuzzes with clang's libFuzzer.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace cli {
@@ -158,10 +159,17 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
             }
         }
     };
-    const unsigned jobs = std::max(1u, options.Jobs);
+    // More threads than steps would only wait; and when the system gives fewer threads than asked
+    // for, those that started share the steps (every step is taken from `next`).
+    const std::size_t jobs = std::clamp<std::size_t>(options.Jobs, 1, std::max<std::size_t>(bars.size(), 1));
     std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j) {
-        threads.emplace_back(work);
+    threads.reserve(jobs - 1);
+    for (std::size_t j = 1; j < jobs; ++j) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
     work();
     for (std::thread& thread : threads) {

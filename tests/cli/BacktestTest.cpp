@@ -82,6 +82,24 @@ TEST(Backtest, OnAStrictlyRisingSeriesEveryBuyWinsAndJobsChangeNothing)
     EXPECT_NEAR(summary.WinRate.Low, 0.5655, 5e-5);
 }
 
+TEST(Backtest, MoreJobsThanTheSystemHasThreadsChangeNothing)
+{
+    TBacktestOptions options;
+    options.Settings = {20, 30, 4};
+    options.Step = 6;
+    options.Horizon = 10;
+    options.Jobs = 1;
+    const std::vector<TStepResult> one = WalkForward(Rising(90), options);
+    // Far more threads than a process may start: no more run than there are steps.
+    options.Jobs = 2'000'000'000;
+    const std::vector<TStepResult> many = WalkForward(Rising(90), options);
+    ASSERT_EQ(many.size(), one.size());
+    for (std::size_t k = 0; k < one.size(); ++k) {
+        EXPECT_EQ(many[k].Bar, one[k].Bar);
+        EXPECT_EQ(many[k].Long.Pips, one[k].Long.Pips);
+    }
+}
+
 TEST(Backtest, TooFewPricesAreRefused)
 {
     EXPECT_ERROR(rt::Exception, ComputeSignals(Rising(9), TSignalSettings{}),

@@ -1,13 +1,137 @@
+#include "cli/CommandLine.h"
+#include "Expect.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
+
+using cli::TCommandLine;
 
 namespace {
+
+std::string Joined(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += "'" + argument + "' ";
+    }
+    return text;
+}
+
+TEST(ParseCommandLine, ReadsEveryOption)
+{
+    const auto with = [](const std::function<void(TCommandLine&)>& change) {
+        TCommandLine options;
+        change(options);
+        return options;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        TCommandLine expected;
+    } cases[] = {
+        {{"signal", "a.csv"}, with([](TCommandLine& o) { o.Files = {"a.csv"}; })},
+        {{"--seed", "3", "signal", "a.csv", "b.csv"}, with([](TCommandLine& o) {
+             o.Seed = 3;
+             o.Files = {"a.csv", "b.csv"};
+         })},
+        {{"signal", "--stop-loss", "0", "--take-profit", "70", "--decimals", "5", "--column", "0", "--time-frame",
+          "1 Day", "--settings", "my.ini", "a.csv"},
+         with([](TCommandLine& o) {
+             o.StopLoss = 0;
+             o.TakeProfit = 70;
+             o.Decimals = 5;
+             o.Column = 0;
+             o.TimeFrame = 5;
+             o.SettingsFile = "my.ini";
+             o.Files = {"a.csv"};
+         })},
+        {{"signal", "--format", "json", "a.csv"}, with([](TCommandLine& o) {
+             o.Format = cli::TOutputFormat::Json;
+             o.Files = {"a.csv"};
+         })},
+        {{"signal", "--csv", "a.csv"}, with([](TCommandLine& o) {
+             o.Format = cli::TOutputFormat::Csv;
+             o.Files = {"a.csv"};
+         })},
+        // The same format asked for twice is no contradiction.
+        {{"signal", "--json", "--format", "json", "a.csv"}, with([](TCommandLine& o) {
+             o.Format = cli::TOutputFormat::Json;
+             o.Files = {"a.csv"};
+         })},
+        {{"backtest", "--step", "4", "--horizon", "10", "--jobs", "2", "--export-csv", "steps.csv", "--format", "table",
+          "h.csv"},
+         with([](TCommandLine& o) {
+             o.Command = cli::TCommand::Backtest;
+             o.Step = 4;
+             o.Horizon = 10;
+             o.Jobs = 2;
+             o.ExportCsv = "steps.csv";
+             o.Files = {"h.csv"};
+         })},
+        {{"--help"}, with([](TCommandLine& o) { o.Action = cli::TAction::Help; })},
+        {{"signal", "-h", "--bogus"}, with([](TCommandLine& o) { o.Action = cli::TAction::Help; })},
+        {{"-V"}, with([](TCommandLine& o) { o.Action = cli::TAction::Version; })},
+        {{"-v"}, with([](TCommandLine& o) { o.Action = cli::TAction::Version; })},
+        {{"backtest", "--version"}, with([](TCommandLine& o) { o.Action = cli::TAction::Version; })},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(cli::ParseCommandLine(c.arguments) == c.expected) << Joined(c.arguments);
+    }
+}
+
+TEST(ParseCommandLine, RefusesWhatItCannotTakeAsGiven)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"trade", "a.csv"}, "unknown command trade"},
+        {{"signal"}, "no price file given"},
+        {{"signal", "--bogus", "a.csv"}, "unknown option --bogus"},
+        {{"signal", "a.csv", "--seed"}, "--seed needs a value"},
+        {{"signal", "--json", "--csv", "a.csv"}, "--json and --csv ask for two output formats; give one"},
+        {{"signal", "--format", "json", "--csv", "a.csv"},
+         "--format json and --csv ask for two output formats; give one"},
+        {{"signal", "--csv", "--format", "table", "a.csv"},
+         "--csv and --format table ask for two output formats; give one"},
+        {{"signal", "--format", "xml", "a.csv"}, "--format takes table, json or csv, not 'xml'"},
+        {{"signal", "--format", "JSON", "a.csv"}, "--format takes table, json or csv, not 'JSON'"},
+        {{"signal", "--step", "2", "a.csv"}, "--step applies only to backtest"},
+        {{"signal", "--horizon", "5", "a.csv"}, "--horizon applies only to backtest"},
+        {{"--jobs", "2", "signal", "a.csv"}, "--jobs applies only to backtest"},
+        {{"signal", "--export-csv", "steps.csv", "a.csv"}, "--export-csv applies only to backtest"},
+        {{"backtest", "--json", "h.csv"},
+         "--json applies only to signal; backtest writes a table (--export-csv FILE writes its steps as CSV)"},
+        // What "--csv FILE" meant for backtest before --export-csv.
+        {{"backtest", "--csv", "steps.csv", "h.csv"},
+         "--csv applies only to signal; backtest writes a table (--export-csv FILE writes its steps as CSV)"},
+        {{"backtest", "--step", "0", "h.csv"}, "--step must be 1 or more, not 0"},
+        {{"backtest", "--horizon", "-5", "h.csv"}, "--horizon must be 1 or more, not -5"},
+        {{"backtest", "--jobs", "0", "h.csv"}, "--jobs must be 1 or more, not 0"},
+        {{"backtest", "--jobs", "many", "h.csv"}, "--jobs needs a whole number, not 'many'"},
+        {{"backtest", "--export-csv", "", "h.csv"}, "--export-csv needs a file name"},
+        {{"signal", "--settings", "", "a.csv"}, "--settings needs a file name"},
+        {{"signal", "--column", "-1", "a.csv"}, "--column must be 0 or more, not -1"},
+        {{"signal", "--stop-loss", "-5", "a.csv"}, "--stop-loss must be 0 or more, not -5"},
+        {{"signal", "--decimals", "0", "a.csv"}, "--decimals must lie between 1 and 5"},
+        {{"signal", "--time-frame", "2h", "a.csv"}, "unknown time frame '2h'"},
+        {{"backtest", "a.csv", "b.csv"}, "backtest takes one price file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageOf<cli::EUsageError>([&] { cli::ParseCommandLine(c.arguments); }), c.message)
+            << Joined(c.arguments);
+    }
+}
 
 struct CliRun {
     int Code = -1;
@@ -17,7 +141,8 @@ struct CliRun {
 CliRun RunCli(const std::string& arguments)
 {
     CliRun run;
-    const std::string command = std::string(CORVATEK_CLI) + " " + arguments + " 2>&1";
+    // Standard error joins the pipe first, so that `arguments` may send standard output elsewhere.
+    const std::string command = std::string(CORVATEK_CLI) + " 2>&1 " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -31,20 +156,49 @@ CliRun RunCli(const std::string& arguments)
     return run;
 }
 
+// A shell word that stands for `text` whatever it holds.
+std::string Quoted(const std::string& text)
+{
+    std::string word = "'";
+    for (const char c : text) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
+// Prices in the fields a MetaTrader line has them in.
+std::string History(std::size_t count, std::size_t negativeAt = SIZE_MAX)
+{
+    std::string csv;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double price = i == negativeAt ? -1 : 1.3 + 0.001 * static_cast<double>(i % 7);
+        csv += "2008.01.02,10:00,1,1,1," + std::to_string(price) + ",100\n";
+    }
+    return csv;
+}
+
 TEST(CommandLine, ErrorsAndExitCodes)
 {
     TempFolder folder;
     std::ofstream(folder.File("three.csv")) << "1,2,3,4,5,1.1,9\n1,2,3,4,5,1.2,9\n1,2,3,4,5,1.3,9\n";
     std::ofstream(folder.File("short.csv")) << "1.1,1.2\n";
+    std::ofstream(folder.File("words.csv")) << "a,b,c,d,e,f,g\n";
+    std::ofstream(folder.File("prices.xls")) << "1.1\n";
+    std::ofstream(folder.File("history.csv")) << History(80);
+    std::filesystem::create_directory(folder.File("folder.csv"));
     const std::string three = folder.File("three.csv");
+    const std::string history = folder.File("history.csv");
+    const std::string missing = folder.File("missing.csv");
+    const std::string noFolder = folder.File("none/steps.csv");
     const struct {
         std::string arguments;
         int code;
         std::string says;
     } cases[] = {
         {"--version", 0, "corvatek-cli "},
+        {"-V", 0, "corvatek-cli "},
         {"--help", 0, "corvatek-cli backtest"},
-        {"", 2, "no command given"},
+        {"", 2, "corvatek-cli: no command given"},
         {"trade " + three, 2, "unknown command trade"},
         {"signal --bogus " + three, 2, "unknown option --bogus"},
         {"signal", 2, "no price file given"},
@@ -53,16 +207,101 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"signal --stop-loss x " + three, 2, "--stop-loss needs a whole number, not 'x'"},
         {"signal --stop-loss -5 " + three, 2, "--stop-loss must be 0 or more, not -5"},
         {"backtest --take-profit -1 " + three, 2, "--take-profit must be 0 or more, not -1"},
-        {"signal " + folder.File("missing.csv"), 1, "File not found"},
-        {"signal " + three, 1, "The file holds only 3 prices; at least 10 are needed."},
+        {"signal --json --csv " + three, 2, "corvatek-cli: --json and --csv ask for two output formats; give one"},
+        {"signal --format json --csv " + three, 2, "--format json and --csv ask for two output formats; give one"},
+        {"signal --format xml " + three, 2, "corvatek-cli: --format takes table, json or csv, not 'xml'"},
+        {"signal --step 2 " + three, 2, "corvatek-cli: --step applies only to backtest"},
+        {"signal --export-csv steps.csv " + three, 2, "corvatek-cli: --export-csv applies only to backtest"},
+        {"backtest --csv steps.csv " + history, 2,
+         "corvatek-cli: --csv applies only to signal; backtest writes a table"},
+        {"backtest --step 0 " + history, 2, "corvatek-cli: --step must be 1 or more, not 0"},
+        {"backtest --horizon -5 " + history, 2, "corvatek-cli: --horizon must be 1 or more, not -5"},
+        {"backtest --jobs 0 " + history, 2, "corvatek-cli: --jobs must be 1 or more, not 0"},
+        {"signal " + missing, 1, "corvatek-cli: " + missing + ": File not found\n"},
+        {"signal " + three, 1, "corvatek-cli: " + three + ": The file holds only 3 prices; at least 10 are needed.\n"},
+        {"signal " + folder.File("folder.csv"), 1, "corvatek-cli: " + folder.File("folder.csv") + ": Is a directory\n"},
+        {"signal " + folder.File("words.csv"), 1,
+         "corvatek-cli: " + folder.File("words.csv") + ": 'f' is not a valid floating point value\n"},
+        {"signal " + folder.File("prices.xls"), 1, "corvatek-cli: " + folder.File("prices.xls") + ": "},
+        {"signal " + folder.File("short.csv"), 2, "corvatek-cli: " + folder.File("short.csv") + ": its lines"},
         {"signal " + folder.File("short.csv"), 2, "give --column N"},
+        {"signal --settings " + missing + " " + history, 1, "corvatek-cli: " + missing + ": File not found\n"},
+        {"signal --settings " + folder.File("folder.csv") + " " + history, 1,
+         "corvatek-cli: " + folder.File("folder.csv") + ": Is a directory\n"},
+        {"backtest " + three, 1,
+         "corvatek-cli: " + three + ": The file holds only 3 prices; a walk-forward test needs at least 75.\n"},
+        {"backtest --export-csv " + noFolder + " " + history, 1,
+         "corvatek-cli: " + noFolder + ": No such file or directory\n"},
+        {"backtest --export-csv " + history + " " + history, 2,
+         "corvatek-cli: " + history + ": this is the price file; --export-csv needs another file\n"},
         {"backtest " + three + " " + three, 2, "backtest takes one price file"},
+        // A full disk is no finished report.
+        {"signal --seed 1 " + history + " >/dev/full", 1, "corvatek-cli: standard output: Unable to write\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.Code, c.code) << c.arguments << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.says), std::string::npos) << c.arguments << "\n" << run.Output;
+        if (c.code != 0) {
+            EXPECT_TRUE(run.Output.starts_with("corvatek-cli: ")) << c.arguments << "\n" << run.Output;
+        }
     }
+}
+
+TEST(CommandLine, ExportedStepsReplaceTheFileOnlyWhenTheTestSucceeds)
+{
+    TempFolder folder;
+    std::ofstream(folder.File("history.csv")) << History(80);
+    // The step at bar 55 and every later one see a price of -1, which no signal takes.
+    std::ofstream(folder.File("broken.csv")) << History(80, 55);
+    std::ofstream(folder.File("steps.csv")) << "kept\n";
+    const std::string steps = folder.File("steps.csv");
+
+    const CliRun failed = RunCli("backtest --seed 2 --jobs 1 --export-csv " + steps + " " + folder.File("broken.csv"));
+    EXPECT_EQ(failed.Code, 1) << failed.Output;
+    EXPECT_EQ(failed.Output,
+              "corvatek-cli: " + folder.File("broken.csv") + ": Prices must be greater than 0: -1 is not.\n");
+    EXPECT_EQ(folder.Read("steps.csv"), "kept\n");
+
+    const CliRun missingFolder =
+        RunCli("backtest --seed 2 --export-csv " + folder.File("none/steps.csv") + " " + folder.File("history.csv"));
+    EXPECT_EQ(missingFolder.Code, 1);
+    EXPECT_EQ(missingFolder.Output.find("Walk-forward test of"), std::string::npos)
+        << "the missing folder is reported before the test runs:\n"
+        << missingFolder.Output;
+
+    const CliRun done =
+        RunCli("backtest --seed 2 --step 2 --horizon 10 --export-csv " + steps + " " + folder.File("history.csv"));
+    ASSERT_EQ(done.Code, 0) << done.Output;
+    EXPECT_NE(done.Output.find("10 steps, every 2 bar(s), trades followed for 10 bars"), std::string::npos)
+        << done.Output;
+    const std::string csv = folder.Read("steps.csv");
+    EXPECT_TRUE(csv.starts_with("bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips\n"
+                                "50,1.301,"))
+        << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 11) << csv;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
+TEST(CommandLine, AnyFileNameGivesValidRecords)
+{
+    TempFolder folder;
+    const std::string name = folder.File("we,\"ird\" 'one'\t.csv");
+    std::ofstream(name) << History(20);
+    const CliRun csv = RunCli("signal --seed 3 --csv " + Quoted(name));
+    const CliRun json = RunCli("signal --seed 3 --format json " + Quoted(name));
+    ASSERT_EQ(csv.Code, 0) << csv.Output;
+    ASSERT_EQ(json.Code, 0) << json.Output;
+    EXPECT_NE(csv.Output.find("\n\"" + folder.Path() + "/we,\"\"ird\"\" 'one'\t.csv\",short,"), std::string::npos)
+        << csv.Output;
+    EXPECT_TRUE(json.Output.starts_with("{\"file\":\"" + folder.Path() + "/we,\\\"ird\\\" 'one'\\t.csv\",\"short\":"))
+        << json.Output;
+    const CliRun missing = RunCli("signal " + Quoted(folder.File("no,such \"file\".csv")));
+    EXPECT_EQ(missing.Output, "corvatek-cli: " + folder.File("no,such \"file\".csv") + ": File not found\n");
 }
 
 TEST(CommandLine, SignalOutputsAgree)

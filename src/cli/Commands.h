@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+#include <iosfwd>
+#include <string>
+
+// The two commands of corvatek-cli. An error that concerns a file (a price file, the settings
+// file, the steps file) raises rt::Exception with the file as given and ": " before the reason.
+namespace cli {
+
+// Reads the price files, writes their signals to `out` in the format asked for.
+void RunSignal(const TCommandLine& options, std::ostream& out);
+// Runs the walk-forward test, writes its summary to `out` and the steps to --export-csv's file.
+void RunBacktest(const TCommandLine& options, std::ostream& out);
+
+// The data folder the window keeps its settings in once installed: $XDG_DATA_HOME/Corvatek, or
+// ~/.local/share/Corvatek; empty when neither variable says where (either may be null).
+std::string UserDataFolder(const char* xdgDataHome, const char* home);
+
+}  // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cli/Backtest.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What corvatek-cli prints: the signals as a table, JSON or CSV, the walk-forward summary, and the
+// walk-forward steps as CSV. Any file name gives a valid JSON line and a valid CSV record.
+namespace cli {
+
+// One price file's two signals.
+struct TFileSignals {
+    std::string File;  // as the user gave it
+    TSignals Signals;
+};
+
+// "BUY", "SELL" or "NOTRADE".
+const char* SignalName(std::int32_t signal);
+
+// A signal as every report writes it: prices with `decimals`, percentages with two, and no trade
+// levels for NOTRADE. Two rows a file, "short" before "long".
+struct TSignalRow {
+    std::string File, Term, Signal, Predicted, StopLoss, TakeProfit, Buy, Sell;
+};
+std::vector<TSignalRow> SignalRows(const std::vector<TFileSignals>& files, std::int32_t decimals);
+
+// A JSON string: quoted, with '"', '\' and every control character escaped; UTF-8 characters pass
+// unchanged, and a byte that belongs to none becomes \ufffd.
+std::string JsonString(std::string_view text);
+// A CSV field (RFC 4180): quoted when it holds a comma, a double quote, CR or LF, with a double
+// quote inside doubled; unchanged otherwise.
+std::string CsvField(std::string_view text);
+
+// Columns lined up with two spaces between them, for people.
+void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
+// One JSON object a line, one line a file.
+void WriteSignalJson(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
+// A header, then one record a file and term.
+void WriteSignalCsv(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
+
+// The trades of both signals and of two baselines, summed up over the steps.
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
+                        const TBacktestOptions& options);
+// A header, then one record a step.
+void WriteStepsCsv(std::ostream& out, const std::vector<TStepResult>& steps);
+
+}  // namespace cli

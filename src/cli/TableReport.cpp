@@ -1,0 +1,68 @@
+#include "cli/Reports.h"
+
+#include "runtime/Convert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+std::string Percent(double share) { return rt::FormatFixed(100 * share, 1) + "%"; }
+
+}  // namespace
+
+void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals)
+{
+    std::vector<std::vector<std::string>> table = {
+        {"file", "term", "signal", "predicted", "stop loss", "take profit", "buy %", "sell %"}};
+    for (const TSignalRow& r : SignalRows(files, decimals)) {
+        table.push_back({r.File, r.Term, r.Signal, r.Predicted, r.StopLoss, r.TakeProfit, r.Buy, r.Sell});
+    }
+    std::vector<std::size_t> widths(table.front().size(), 0);
+    for (const auto& line : table) {
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            widths[c] = std::max(widths[c], line[c].size());
+        }
+    }
+    for (const auto& line : table) {
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            out << line[c] << std::string(widths[c] - line[c].size() + (c + 1 < line.size() ? 2 : 0), ' ');
+        }
+        out << '\n';
+    }
+}
+
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
+                        const TBacktestOptions& options)
+{
+    out << "Walk-forward test of " << file << ": " << steps.size() << " steps, every " << options.Step
+        << " bar(s), trades followed for " << options.Horizon << " bars, stop loss " << options.Settings.StopLossPips
+        << " / take profit " << options.Settings.TakeProfitPips << " pips (" << options.Settings.Decimals
+        << " decimals; the long term 1.5 times both).\n\n";
+    const struct {
+        const char* name;
+        TTradeResult TStepResult::*which;
+    } kinds[] = {{"short", &TStepResult::Short},
+                 {"long", &TStepResult::Long},
+                 {"coin flip", &TStepResult::CoinFlip},
+                 {"always buy", &TStepResult::AlwaysBuy}};
+    char line[512];
+    std::snprintf(line, sizeof line, "%-11s %6s %6s %8s %6s %6s %6s %9s %17s %12s\n", "signal", "buy", "sell",
+                  "notrade", "won", "lost", "open", "win rate", "95% interval", "pips/trade");
+    out << line;
+    for (const auto& kind : kinds) {
+        const TSummary s = Summarise(steps, kind.which);
+        const std::size_t decided = s.Wins + s.Losses;
+        std::snprintf(line, sizeof line, "%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.name, s.Buy,
+                      s.Sell, s.NoTrade, s.Wins, s.Losses, s.Open,
+                      decided > 0 ? Percent(static_cast<double>(s.Wins) / static_cast<double>(decided)).c_str() : "-",
+                      Percent(s.WinRate.Low).c_str(), Percent(s.WinRate.High).c_str(),
+                      rt::FormatFixed(s.MeanPips, 1).c_str());
+        out << line;
+    }
+}
+
+}  // namespace cli
