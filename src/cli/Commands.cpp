@@ -33,7 +33,14 @@ auto ForFile(const std::string& file, Body body) -> decltype(body())
     } catch (const EUsageError&) {
         throw;
     } catch (const std::exception& error) {
-        throw rt::Exception(file + ": " + error.what());
+        // The readers' own messages may begin with the file's name already ("x.xls is not a price file.").
+        const std::string message = error.what();
+        const std::string name =
+            file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+        if (!name.empty() && message.starts_with(name + " ")) {
+            throw rt::Exception(file + message.substr(name.size()));
+        }
+        throw rt::Exception(file + ": " + message);
     }
 }
 

@@ -182,7 +182,7 @@ TEST(CommandLine, ErrorsAndExitCodes)
     TempFolder folder;
     std::ofstream(folder.File("three.csv")) << "1,2,3,4,5,1.1,9\n1,2,3,4,5,1.2,9\n1,2,3,4,5,1.3,9\n";
     std::ofstream(folder.File("short.csv")) << "1.1,1.2\n";
-    std::ofstream(folder.File("words.csv")) << "a,b,c,d,e,f,g\n";
+    std::ofstream(folder.File("words.csv")) << "1,2,3,4,5,f,7\n";
     std::ofstream(folder.File("prices.xls")) << "1.1\n";
     std::ofstream(folder.File("history.csv")) << History(80);
     std::filesystem::create_directory(folder.File("folder.csv"));
@@ -222,8 +222,10 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"signal " + folder.File("folder.csv"), 1, "corvatek-cli: " + folder.File("folder.csv") + ": Is a directory\n"},
         {"signal " + folder.File("words.csv"), 1,
          "corvatek-cli: " + folder.File("words.csv") + ": 'f' is not a valid floating point value\n"},
-        {"signal " + folder.File("prices.xls"), 1, "corvatek-cli: " + folder.File("prices.xls") + ": "},
-        {"signal " + folder.File("short.csv"), 2, "corvatek-cli: " + folder.File("short.csv") + ": its lines"},
+        {"signal " + folder.File("prices.xls"), 1,
+         "corvatek-cli: " + folder.File("prices.xls") + " is not a price file.\n"},
+        {"signal " + folder.File("short.csv"), 2,
+         "corvatek-cli: " + folder.File("short.csv") + ": which field holds the price is not clear"},
         {"signal " + folder.File("short.csv"), 2, "give --column N"},
         {"signal --settings " + missing + " " + history, 1, "corvatek-cli: " + missing + ": File not found\n"},
         {"signal --settings " + folder.File("folder.csv") + " " + history, 1,
