@@ -176,9 +176,9 @@ void TForm1::PlaceBelowAndRight(QMdiSubWindow* sub, const QMdiSubWindow* last)
     const int step = sub->height() - sub->widget()->height();  // the title bar's height
     const QSize area = MdiArea->viewport()->size();
     QPoint at = last->pos() + QPoint(step, step);
-    // Back to the top left once the next step would leave the frame.
-    if (at.x() + sub->width() > std::max(area.width(), sub->width() + step) ||
-        at.y() + sub->height() > std::max(area.height(), sub->height() + step)) {
+    // The rest of a window may run past the frame (its scroll bars reach it), its title bar not:
+    // a step that would leave the title bar out of sight starts again at the top left.
+    if (at.x() + 2 * step > area.width() || at.y() + 2 * step > area.height()) {
         at = QPoint(0, 0);
     }
     sub->move(at);

@@ -71,11 +71,10 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     ConnectHandlers();
     Image34->hide();
     Label3->hide();
+    NewestFirstLabel->hide();
     RegisterWindow();
     FormCreate();
 }
-
-QString TfrmNeuralNetExtend::FromFileNotice() { return kFromFileNotice; }
 
 QLineEdit* TfrmNeuralNetExtend::LineEdit(const QString& name, int left, int top, int width)
 {
@@ -138,12 +137,18 @@ void TfrmNeuralNetExtend::BuildPriceRows()
     Image34 = Overlay("Image34", 2, 111, 994, 64);
     Image34->setPixmap(ui::Artwork("notice"));
     Label3 = Overlay("Label3", 16, 124, 410, 46);
-    Label3->setText(FromFileNotice());
+    Label3->setText(kFromFileNotice);
     Label3->setWordWrap(true);
     QFont notice("Arial", 9);
     notice.setItalic(true);
     Label3->setFont(notice);
     Label3->setStyleSheet("color: white;");
+    // Right of the mode list, where the banner has room: how the rows were read from the file.
+    NewestFirstLabel = Overlay("NewestFirstLabel", 560, 124, 420, 46);
+    NewestFirstLabel->setWordWrap(true);
+    NewestFirstLabel->setFont(notice);
+    NewestFirstLabel->setStyleSheet("color: white;");
+    NewestFirstLabel->hide();
     ComboBox1 = ComboBox("ComboBox1", {"Manual", "From File"}, 0, kComboBox1Manual.x(), kComboBox1Manual.y(), 100);
     ShowInputMode(false);
 }

@@ -78,6 +78,7 @@ public:
     QLabel* Image6;  // background
     QLabel* Image34;
     QLabel* Label3;
+    QLabel* NewestFirstLabel;    // says a file ran newest first, beside the "From File" notice
     ui::PictureButton* Image12;  // Calculate
     ui::PictureButton* Image13;  // Add short
     ui::PictureButton* Image14;  // Add long
@@ -197,7 +198,6 @@ private:
     // --- loading price files ---
     enum class LoadOutcome { Loaded, Cancelled, Refused };
     LoadOutcome LoadFromFile();
-    static QString FromFileNotice();
     QString namedFile_;  // "name: " before the messages of a file not picked in the dialog
     // Puts the prices of a file into the boxes, the price list and the long-term series.
     void TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices);

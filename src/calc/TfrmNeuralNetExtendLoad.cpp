@@ -20,7 +20,7 @@ namespace {
 const char* const kOpenFilter = "CSV (Metatrader)|*.CSV|XML (TradeStation)|*.XML|TXT (DealBook360, VT Trader)|*.TXT|"
                                 "SAV (Corvatek)|*.SAV|All Supported Files|*.CSV;*.XML;*.TXT;*.SAV";
 
-const char* const kNewestFirstNotice = "The file ran newest first: its first lines were taken as the newest prices.";
+const char* const kNewestFirstNotice = "The file ran newest first: its top lines are the newest prices.";
 
 }  // namespace
 
@@ -33,6 +33,7 @@ void TfrmNeuralNetExtend::ShowInputMode(bool fromFile)
     Image14->setVisible(!fromFile);
     Image34->setVisible(fromFile);
     Label3->setVisible(fromFile);
+    NewestFirstLabel->setVisible(fromFile && !NewestFirstLabel->text().isEmpty());
     ComboBox1->raise();
     fromFileShown_ = fromFile;
 }
@@ -89,6 +90,8 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     switch (calc::PriceFileKindOf(path)) {
     case calc::TPriceFileKind::Sav:
         LoadSavFile(path);
+        NewestFirstLabel->clear();
+        NewestFirstLabel->hide();
         ShowLoadedResults();
         return LoadOutcome::Loaded;
     case calc::TPriceFileKind::Unsupported:
@@ -111,7 +114,8 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
-    Label3->setText(loaded.NewestFirst ? FromFileNotice() + " " + kNewestFirstNotice : FromFileNotice());
+    NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
+    NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;
 }
 
@@ -142,7 +146,11 @@ void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, 
     LongTermNoData = false;
     LongLoadedSeries = WavUtils::TVector(prices);
     LongInputs = LongLoadedSeries.Clone();
-    LongSeries = WavUtils::TVector(n + 1);
+    // Resized, not emptied: until Calculate the shaded long-term chart still shows the previous
+    // series, not the new prices against the old scale.
+    WavUtils::TVector resized = LongSeries.Clone();
+    resized.resize(n + 1);
+    LongSeries = resized;
     if (OnLongSeriesChanged) {
         OnLongSeriesChanged(LongLoadedSeries.values());
     }

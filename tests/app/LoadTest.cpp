@@ -191,4 +191,23 @@ TEST_F(Load, CalculateRunsOnTheLoadedSeries)
     EXPECT_FALSE(w.NotCalculated);
 }
 
+TEST_F(Load, AFileThatRunsNewestFirstGivesItsTopLinesAsTheNewestAndSaysSo)
+{
+    std::string backwards = "Date,Time,Open,High,Low,Close,Volume\n";
+    for (int hour = 23; hour >= 8; --hour) {
+        backwards +=
+            "2024.03.01," + std::to_string(hour) + ":00,1,1,1," + std::to_string(1.2000 + 0.001 * hour) + ",9\n";
+    }
+    LoadFile("backwards.csv", backwards);
+    EXPECT_EQ(w.Edit(10)->text(), "1.2230");
+    EXPECT_EQ(w.Edit(1)->text(), "1.2140");
+    EXPECT_EQ(w.NewestFirstLabel->text(), "The file ran newest first: its top lines are the newest prices.");
+    EXPECT_FALSE(w.NewestFirstLabel->isHidden());
+    LoadFile("forwards.csv", Csv(20));
+    EXPECT_TRUE(w.NewestFirstLabel->isHidden());
+    LoadFile("backwards.csv", backwards);
+    w.ComboBox1->setCurrentIndex(0);
+    EXPECT_TRUE(w.NewestFirstLabel->isHidden()) << "goes with the banner";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -64,8 +65,15 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
         SCOPED_TRACE(c.name);
         TfrmNeuralNetExtend w;
         Calculated(w);
+        const std::vector<double> shortBefore = w.ShortSeries.values();
+        const std::vector<double> longBefore = w.LongSeries.values();
         c.change(w);
         EXPECT_TRUE(w.NotCalculated);
+        // The shaded charts still draw the previous series, not new prices against the old scale.
+        EXPECT_EQ(w.ShortSeries.values(), shortBefore);
+        for (std::size_t k = 0; k < std::min(longBefore.size(), w.LongSeries.size()); ++k) {
+            EXPECT_EQ(w.LongSeries[k], longBefore[k]) << k;
+        }
         EXPECT_TRUE(w.ResultsMarkedStale());
         EXPECT_EQ(w.StaleNote->text(), "For the previous prices: press Calculate");
         EXPECT_FALSE(w.PaintBox1->isHidden()) << "the previous results stay visible";
