@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -58,12 +59,18 @@ int FittingPixelSize(QFont font, const QString& text, int width, int largest, in
 
 int TextRoom(const QLineEdit* edit)
 {
-    // Qt keeps two pixels either side of the text and one for the cursor.
+    // The style's own contents rectangle, so a style sheet's border and padding count too; inside
+    // it Qt keeps two pixels either side of the text and one for the cursor.
     constexpr int kInnerMargins = 2 * 2 + 1;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     const QMargins margins = edit->textMargins();
-    const int frame =
-        edit->hasFrame() ? 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
-    return edit->width() - frame - kInnerMargins - margins.left() - margins.right();
+    return contents.width() - kInnerMargins - margins.left() - margins.right();
 }
 
 void KeepTextWhole(QLineEdit* edit)

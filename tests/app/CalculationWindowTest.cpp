@@ -262,20 +262,49 @@ TEST_F(CalculationWindow, PriceBoxesShowLongPricesFromTheirFirstDigit)
     TfrmNeuralNetExtend& w = Window();
     w.show();
     QLineEdit* other = w.Edit(2);
+    // Where the box draws the text's first character, as its cursor there shows (Qt scrolls a
+    // text that does not fit when it paints).
+    const auto firstCharacterX = [](QLineEdit* box) {
+        const int at = box->cursorPosition();
+        box->setCursorPosition(0);
+        box->repaint();
+        const int x = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        box->setCursorPosition(at);
+        box->repaint();
+        return x;
+    };
     for (const char* price : {"1.2345", "3395.8300", "10262.8000", "1234567.891234"}) {
         for (QLineEdit* box : std::initializer_list<QLineEdit*>{w.Edit(1), w.Edit(20), w.ShortTermAddEdit}) {
+            const std::string where = std::string(price) + " in " + box->objectName().toStdString();
             box->setFocus();
             QTest::keyClicks(box, price);
-            const bool whole = std::strlen(price) <= 10;
-            if (whole) {
-                EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(price), ui::TextRoom(box)) << price;
+            box->repaint();
+            if (std::strlen(price) <= 10) {
+                // With the cursor after the last digit, nothing has scrolled out on the left.
+                const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+                EXPECT_EQ(end - QFontMetrics(box->font()).horizontalAdvance(price), firstCharacterX(box)) << where;
+                EXPECT_LE(end, box->width() - 2) << where;
             }
             other->setFocus();
+            box->repaint();
             const QPoint firstDigit(box->contentsRect().left() + 4, box->height() / 2);
-            EXPECT_EQ(box->cursorPositionAt(firstDigit), 0) << price << " in " << box->objectName().toStdString();
+            EXPECT_EQ(box->cursorPositionAt(firstDigit), 0) << where;
             box->clear();
         }
     }
     EXPECT_EQ(QFontInfo(w.Edit(1)->font()).pixelSize(), QFontInfo(w.Edit(3)->font()).pixelSize())
         << "a short price gets the box's own size back";
+
+    // Whatever width a box has, a price shown larger than the smallest size is shown whole.
+    QLineEdit* box = w.ShortTermAddEdit;
+    box->setText("10262.8000");
+    for (int width = 56; width <= 100; ++width) {
+        box->resize(width, box->height());
+        box->end(false);
+        box->repaint();
+        if (QFontInfo(box->font()).pixelSize() > 8) {
+            const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_EQ(end - QFontMetrics(box->font()).horizontalAdvance(box->text()), firstCharacterX(box)) << width;
+        }
+    }
 }
