@@ -201,7 +201,9 @@ void TForm1::ListWindows(QMenu* menu)
     int number = 0;
     for (QMdiSubWindow* sub : windows) {
         ++number;
-        auto* entry = new QAction(QString("&%1 %2").arg(number).arg(sub->windowTitle()), menu);
+        QString title = sub->windowTitle();
+        title.replace("&", "&&");  // a file called R&D.csv shows its ampersand
+        auto* entry = new QAction(QString("&%1 %2").arg(number).arg(title), menu);
         entry->setProperty("windowEntry", true);
         entry->setCheckable(true);
         entry->setChecked(sub == MdiArea->activeSubWindow());

@@ -6,6 +6,19 @@
 
 namespace calc {
 
+namespace {
+
+// Digits, signs, points and commas only: a number written with grouping or a decimal comma.
+bool NumberWithCommas(std::string_view field)
+{
+    field = rt::TrimControl(field);
+    return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == '+' || c == '"';
+    });
+}
+
+}  // namespace
+
 TFieldSeparators SeparatorsOf(std::string_view line)
 {
     if (line.find(';') != std::string_view::npos) {
@@ -13,20 +26,38 @@ TFieldSeparators SeparatorsOf(std::string_view line)
     }
     const auto tabs = std::count(line.begin(), line.end(), '\t');
     const auto commas = std::count(line.begin(), line.end(), ',');
-    // Each tab field holds at most one decimal comma, so a comma line with a stray tab stays one.
-    return tabs > 0 && tabs + 1 >= commas ? kTabOnly : kCommaOrTab;
+    if (tabs == 0) {
+        return kCommaOrTab;
+    }
+    // Each tab field holds at most one decimal comma; or, with tabs between several fields, every
+    // comma stands inside a number. A comma line with a stray tab stays a comma line.
+    bool commasInNumbers = tabs >= 2;
+    std::size_t start = 0;
+    while (commasInNumbers && start <= line.size()) {
+        const std::size_t end = std::min(line.find('\t', start), line.size());
+        const std::string_view field = line.substr(start, end - start);
+        commasInNumbers = field.find(',') == std::string_view::npos || NumberWithCommas(field);
+        start = end + 1;
+    }
+    return tabs + 1 >= commas || commasInNumbers ? kTabOnly : kCommaOrTab;
 }
 
 std::string_view WithDecimalPoint(std::string_view field, TFieldSeparators separators, std::string& scratch)
 {
-    if (!separators.DecimalComma() || field.find(',') == std::string_view::npos) {
+    const std::size_t comma = field.rfind(',');
+    if (!separators.DecimalComma() || comma == std::string_view::npos) {
         return field;
     }
+    const std::size_t point = field.rfind('.');
+    const bool commaIsDecimal = point == std::string_view::npos ? field.find(',') == comma : comma > point;
     scratch.clear();
-    for (const char c : field) {
-        if (c == ',') {
-            scratch.push_back('.');
-        } else if (c != '.') {
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == ',' || c == '.') {
+            if (i == (commaIsDecimal ? comma : point)) {
+                scratch.push_back('.');
+            }
+        } else {
             scratch.push_back(c);
         }
     }
@@ -51,6 +82,16 @@ bool NextField(std::string_view text, std::size_t& cursor, std::string_view& fie
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields, TFieldSeparators separators)
 {
     fields.clear();
+    if (separators.EachSeparates) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            if (i == line.size() || separators.Separates(line[i])) {
+                fields.push_back(line.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        return;
+    }
     std::size_t cursor = 0;
     std::string_view field;
     bool atEnd = false;
@@ -65,6 +106,20 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields, T
 bool FieldAt(std::string_view line, int column, std::string_view& field, int& fieldCount, TFieldSeparators separators)
 {
     fieldCount = 0;
+    if (separators.EachSeparates) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            if (i == line.size() || separators.Separates(line[i])) {
+                if (fieldCount == column) {
+                    field = line.substr(start, i - start);
+                    return true;
+                }
+                ++fieldCount;
+                start = i + 1;
+            }
+        }
+        return false;
+    }
     std::size_t cursor = 0;
     bool atEnd = false;
     while (!atEnd) {

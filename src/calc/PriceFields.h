@@ -13,24 +13,29 @@ namespace calc {
 struct TFieldSeparators {
     char First = ',';
     char Second = '\t';
+    // Spreadsheet exports leave a cell empty between two separators; comma files count a run of
+    // separators as one.
+    bool EachSeparates = false;
 
     constexpr bool Separates(char c) const { return c == First || c == Second; }
     constexpr bool DecimalComma() const { return First != ','; }
 };
 
-inline constexpr TFieldSeparators kCommaOrTab{',', '\t'};
-inline constexpr TFieldSeparators kSemicolonOrTab{';', '\t'};
-inline constexpr TFieldSeparators kTabOnly{'\t', '\t'};
+inline constexpr TFieldSeparators kCommaOrTab{',', '\t', false};
+inline constexpr TFieldSeparators kSemicolonOrTab{';', '\t', true};
+inline constexpr TFieldSeparators kTabOnly{'\t', '\t', true};
 
-// Semicolons anywhere, or at least as many tabs as decimal commas need, make a European or
-// tab-separated line; anything else keeps the comma.
+// Semicolons anywhere, or tabs between fields whose commas can only be a number's, make a
+// European or tab-separated line; anything else keeps the comma.
 TFieldSeparators SeparatorsOf(std::string_view line);
 
 // Any separator of any kind: a line of nothing but these and blanks holds no field.
 constexpr bool IsAnySeparator(char c) { return c == ',' || c == '\t' || c == ';'; }
 
-// A field of a file with decimal commas as the number reader takes it: "1,41606" gives
-// "1.41606" and "1.234,5" gives "1234.5". Other fields come back as they are.
+// A field of a file with decimal commas as the number reader takes it: of a comma and a point the
+// later one is the decimal mark ("1,41606" gives "1.41606", "1.234,5" gives "1234.5", "1,234.5"
+// gives "1234.5"), and commas alone more than once group thousands ("1,234,567"). Other fields
+// come back as they are.
 std::string_view WithDecimalPoint(std::string_view field, TFieldSeparators separators, std::string& scratch);
 
 // Scans the field that starts at `cursor`, after any run of separators, into `field` (empty when
@@ -39,12 +44,13 @@ std::string_view WithDecimalPoint(std::string_view field, TFieldSeparators separ
 bool NextField(std::string_view text, std::size_t& cursor, std::string_view& field,
                TFieldSeparators separators = kCommaOrTab);
 
-// All non-empty fields of `line`, in order; a run of separators counts as one.
+// The fields of `line`, in order: the non-empty ones where a run of separators counts as one, every
+// one (empty cells too) where each separator separates.
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields,
                  TFieldSeparators separators = kCommaOrTab);
 
-// Field number `column` (zero-based) of `line`, walking no further than it. Returns false when the
-// line has fewer fields; `fieldCount` then holds how many it has.
+// Field number `column` (zero-based) of `line` as SplitFields counts them, walking no further than
+// it. Returns false when the line has fewer fields; `fieldCount` then holds how many it has.
 bool FieldAt(std::string_view line, int column, std::string_view& field, int& fieldCount,
              TFieldSeparators separators = kCommaOrTab);
 

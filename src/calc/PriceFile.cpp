@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <istream>
 #include <memory>
+#include <span>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -296,19 +297,24 @@ bool SameWordIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-// The close column's name in the languages trading exports are written in.
+// The close column's name in the languages trading exports are written in; where none is there, a
+// column named the price or the last trade's is the close.
 constexpr std::string_view kCloseWords[] = {"close", "cierre", "schluss", "chiusura", "fermeture", "fechamento"};
+constexpr std::string_view kPriceWords[] = {"price", "last"};
 
 // The index of the close field when `line` is a header line.
 std::optional<int> CloseColumn(std::string_view line, TFieldSeparators separators = kCommaOrTab)
 {
     std::vector<std::string_view> fields;
     SplitFields(line, fields, separators);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view word = HeaderWord(fields[i]);
-        for (const std::string_view close : kCloseWords) {
-            if (SameWordIgnoringCase(word, close)) {
-                return static_cast<int>(i);
+    for (const auto& words :
+         {std::span<const std::string_view>(kCloseWords), std::span<const std::string_view>(kPriceWords)}) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string_view word = HeaderWord(fields[i]);
+            for (const std::string_view close : words) {
+                if (SameWordIgnoringCase(word, close)) {
+                    return static_cast<int>(i);
+                }
             }
         }
     }
@@ -365,23 +371,40 @@ public:
     {
         if (!seenData_) {
             seenData_ = true;
+            firstDataLine_.assign(line);
             std::vector<std::string_view> fields;
             SplitFields(line, fields, Separators);
-            firstMoment_ = TimeStampOf(fields);
-        } else if (firstMoment_) {
+            datedData_ = TimeStampOf(fields, false).has_value();
+        } else if (datedData_) {
             lastLine_.assign(line);
         }
     }
 
+    // Only when the last line is earlier than the first as the file writes its dates, or, where
+    // neither line tells, however an open day and month are read (05/01 as May or January): a file
+    // that runs forwards is never turned around.
     bool NewestFirst() const
     {
-        if (!firstMoment_ || lastLine_.empty()) {
+        if (!datedData_ || lastLine_.empty()) {
             return false;
         }
-        std::vector<std::string_view> fields;
-        SplitFields(lastLine_, fields, Separators);
-        const auto last = TimeStampOf(fields);
-        return last && *last < *firstMoment_;
+        std::vector<std::string_view> first;
+        std::vector<std::string_view> last;
+        SplitFields(firstDataLine_, first, Separators);
+        SplitFields(lastLine_, last, Separators);
+        // A date past the 12th on either line tells how the file writes its dates.
+        const std::optional<bool> known = DayFirstOf(first) ? DayFirstOf(first) : DayFirstOf(last);
+        for (const bool dayFirst : {false, true}) {
+            if (known && *known != dayFirst) {
+                continue;
+            }
+            const auto from = TimeStampOf(first, dayFirst);
+            const auto to = TimeStampOf(last, dayFirst);
+            if (!from || !to || !(*to < *from)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Asks for the column with `defaultText` offered; a cancel takes the default.
@@ -404,9 +427,10 @@ public:
     }
 
 private:
-    std::string firstLine_;
+    std::string firstLine_;      // the file's first line, for the prompt
+    std::string firstDataLine_;  // and its first and last lines of prices
     bool seenData_ = false;
-    std::optional<std::int64_t> firstMoment_;
+    bool datedData_ = false;
     std::string lastLine_;
 };
 
@@ -423,13 +447,17 @@ void TakeField(std::string_view line, int& column, const TColumnPrompt& ask, con
             throw rt::ERangeError(rt::FormatMessage("List index out of bounds (%d)", column));
         }
     }
+    // Spreadsheets quote their cells: "1.1" is the number 1.1.
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = field.substr(1, field.size() - 2);
+    }
     ring.Push(WithDecimalPoint(field, layout.Separators, scratch));
 }
 
 // Without a header naming the close, the close is the fourth number after the leading date and
 // time fields (column 5 of the MetaTrader layout), and column 5 for lines without them. The user
-// is asked when a header names no close and no date says where the numbers begin, or when the
-// column holds whole numbers far from the prices beside it (a volume).
+// is asked when a header names other columns but no close (its layout is not the usual one), or
+// when the column holds whole numbers far from the prices beside it (a volume).
 int ColumnWithoutHeader(std::string_view line, bool namesOnlyHeader, const TColumnPrompt& ask,
                         const TFileLayout& layout)
 {
@@ -441,7 +469,7 @@ int ColumnWithoutHeader(std::string_view line, bool namesOnlyHeader, const TColu
         return static_cast<int>(column);  // too short: the line's own prompt asks
     }
     const bool noPrice = HoldsNoPrice(fields, column);
-    if (!noPrice && !(namesOnlyHeader && dateFields == 0)) {
+    if (!noPrice && !namesOnlyHeader) {
         return static_cast<int>(column);
     }
     if (noPrice) {
@@ -531,10 +559,9 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
         const std::string_view fields = BlankGroupsToTabs(line, spaced);
         if (firstData) {
             firstData = false;
-            // Only a semicolon changes the text files' separators: their blank groups make tabs.
-            if (fields.find(';') != std::string_view::npos) {
-                layout.Separators = kSemicolonOrTab;
-            }
+            // Blank groups make tabs, and runs of them stand for wider gaps, not empty cells.
+            layout.Separators = SeparatorsOf(fields);
+            layout.Separators.EachSeparates = false;
         }
         layout.DataLine(fields);
         TakeField(fields, column, ask, layout, ring, scratch);

@@ -52,9 +52,9 @@ bool ValidDate(int year, int month, int day)
     return year >= 1800 && year <= 2999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// yyyymmdd, or a date written with dots, slashes or dashes with the year first or last; a year
-// last with slashes is read month first, the way such files are written, unless that cannot be.
-std::optional<std::int64_t> DateOf(std::string_view text)
+// yyyymmdd, or a date written with dots, slashes or dashes with the year first or last. A year
+// last leaves the order of day and month open when both are 12 or less: `dayFirst` decides then.
+std::optional<std::int64_t> DateOf(std::string_view text, bool dayFirst)
 {
     if (text.size() == 8 && AllDigits(text)) {
         const int year = Number(text.substr(0, 4));
@@ -77,7 +77,7 @@ std::optional<std::int64_t> DateOf(std::string_view text)
             day = Number(groups[2]);
         } else if (groups[2].size() == 4 && groups[0].size() <= 2 && groups[1].size() <= 2) {
             year = Number(groups[2]);
-            const bool monthFirst = sep == '/' ? Number(groups[0]) <= 12 : Number(groups[1]) > 12;
+            const bool monthFirst = Number(groups[0]) > 12 ? false : Number(groups[1]) > 12 ? true : !dayFirst;
             month = Number(groups[monthFirst ? 0 : 1]);
             day = Number(groups[monthFirst ? 1 : 0]);
         } else {
@@ -89,10 +89,21 @@ std::optional<std::int64_t> DateOf(std::string_view text)
     return std::nullopt;
 }
 
-// hh:mm, hh:mm:ss (seconds may carry a fraction), or hhmmss when `compact` allows it.
+// hh:mm, hh:mm:ss (seconds may carry a fraction), either with AM or PM, or hhmmss when `compact`
+// allows it.
 std::optional<std::int64_t> TimeOf(std::string_view text, bool compact)
 {
     int parts[3] = {0, 0, 0};
+    int afternoon = -1;  // -1: a 24-hour time; 0: AM; 1: PM
+    for (const auto& [suffix, pm] : {std::pair{std::string_view("AM"), 0}, std::pair{std::string_view("PM"), 1}}) {
+        if (text.size() > 2 && (text.ends_with(suffix) || text.ends_with(pm == 0 ? "am" : "pm"))) {
+            afternoon = pm;
+            text.remove_suffix(2);
+            while (!text.empty() && text.back() == ' ') {
+                text.remove_suffix(1);
+            }
+        }
+    }
     if (compact && text.size() == 6 && AllDigits(text)) {
         parts[0] = Number(text.substr(0, 2));
         parts[1] = Number(text.substr(2, 2));
@@ -118,8 +129,11 @@ std::optional<std::int64_t> TimeOf(std::string_view text, bool compact)
             return std::nullopt;
         }
     }
-    if (parts[0] > 24 || parts[1] > 59 || parts[2] > 60) {
+    if (parts[0] > 24 || parts[1] > 59 || parts[2] > 60 || (afternoon >= 0 && (parts[0] < 1 || parts[0] > 12))) {
         return std::nullopt;
+    }
+    if (afternoon >= 0) {
+        parts[0] = parts[0] % 12 + 12 * afternoon;
     }
     return parts[0] * 10000 + parts[1] * 100 + parts[2];
 }
@@ -131,10 +145,10 @@ struct TMoment {
 
 // A field that is a date, a time, or a date and a time together ("2011-10-28 18:55:00",
 // "2011-10-28T18:55", "20170301 000000"). `afterDate` also takes a bare hhmmss.
-std::optional<TMoment> MomentOf(std::string_view field, bool afterDate)
+std::optional<TMoment> MomentOf(std::string_view field, bool afterDate, bool dayFirst = false)
 {
     field = Trimmed(field);
-    if (const auto date = DateOf(field)) {
+    if (const auto date = DateOf(field, dayFirst)) {
         return TMoment{date, std::nullopt};
     }
     if (const auto time = TimeOf(field, afterDate)) {
@@ -148,7 +162,7 @@ std::optional<TMoment> MomentOf(std::string_view field, bool afterDate)
     while (!rest.empty() && rest.front() == ' ') {
         rest.remove_prefix(1);
     }
-    const auto date = DateOf(field.substr(0, split));
+    const auto date = DateOf(field.substr(0, split), dayFirst);
     const auto time = TimeOf(rest, true);
     if (!date || !time) {
         return std::nullopt;
@@ -171,6 +185,27 @@ std::optional<double> NumberIn(std::string_view field, bool& hasDecimals)
 
 }  // namespace
 
+std::optional<bool> DayFirstOf(const std::vector<std::string_view>& fields)
+{
+    for (std::size_t k = 0; k < std::min<std::size_t>(fields.size(), 2); ++k) {
+        std::string_view text = Trimmed(fields[k]);
+        text = text.substr(0, text.find_first_of(" T"));
+        for (const char sep : {'.', '/', '-'}) {
+            std::string_view groups[3];
+            if (ThreeGroups(text, sep, groups) && groups[2].size() == 4 && groups[0].size() <= 2 &&
+                groups[1].size() <= 2) {
+                if (Number(groups[0]) > 12) {
+                    return true;
+                }
+                if (Number(groups[1]) > 12) {
+                    return false;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::size_t LeadingDateTimeFields(const std::vector<std::string_view>& fields)
 {
     std::size_t count = 0;
@@ -183,17 +218,29 @@ std::size_t LeadingDateTimeFields(const std::vector<std::string_view>& fields)
         afterDate = moment->Date && !moment->Time;
         ++count;
     }
+    // After a date, whatever is not a number still belongs to the moment or names the instrument
+    // ("10:00 AM", "EST", "EURUSD"): the prices begin after it.
+    while (count > 0 && count < fields.size() && count < 4) {
+        bool hasDecimals = false;
+        if (Trimmed(fields[count]).empty() || NumberIn(fields[count], hasDecimals)) {
+            break;  // an empty cell is a number left out
+        }
+        ++count;
+    }
     return count;
 }
 
-std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields)
+std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields, bool dayFirst)
 {
     const std::size_t count = LeadingDateTimeFields(fields);
     std::optional<std::int64_t> date;
     std::int64_t time = 0;
     bool afterDate = false;
     for (std::size_t k = 0; k < count; ++k) {
-        const auto moment = MomentOf(fields[k], afterDate);
+        const auto moment = MomentOf(fields[k], afterDate, dayFirst);
+        if (!moment) {
+            continue;
+        }
         if (moment->Date) {
             date = moment->Date;
         }
@@ -248,7 +295,17 @@ std::string NumberedFields(const std::vector<std::string_view>& fields)
     constexpr std::size_t kWidthMax = 24;
     std::string text;
     for (std::size_t k = 0; k < fields.size() && k < kShownMax; ++k) {
-        std::string field(rt::TrimControl(fields[k]).substr(0, kWidthMax));
+        std::string_view shown = rt::TrimControl(fields[k]);
+        if (shown.size() > kWidthMax) {
+            std::size_t cut = kWidthMax;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
+                --cut;  // not inside a character of several bytes
+            }
+            shown = shown.substr(0, cut);
+        }
+        std::string field(shown);
+        std::replace_if(
+            field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, '?');
         text += (k == 0 ? "[" : "  [") + std::to_string(k) + "] " + field;
     }
     if (fields.size() > kShownMax) {

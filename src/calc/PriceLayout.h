@@ -14,11 +14,17 @@
 namespace calc {
 
 // How many of the line's first fields hold a date, a time or both ("2022.09.29", "13:43",
-// "2011-10-28 18:55:00", "20170301 000000", "02/23/2010"); 0 when the line begins with a number.
+// "2011-10-28 18:55:00", "20170301 000000", "02/23/2010", "10:00 AM"), with any words after them;
+// 0 when the line does not begin with a date or a time.
 std::size_t LeadingDateTimeFields(const std::vector<std::string_view>& fields);
 
 // The moment of the leading date and time fields as yyyymmddhhmmss, for ordering lines of one file.
-std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields);
+// A date like 05/01/2024 is read month first, or day first with `dayFirst`.
+std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields, bool dayFirst);
+
+// Whether the line's date is written day first (20.03.2024: true), month first (03/20/2024:
+// false), or cannot tell (05/01/2024, 2024-01-05, no date: nullopt).
+std::optional<bool> DayFirstOf(const std::vector<std::string_view>& fields);
 
 // True when field `column` is a whole number at least ten times larger or smaller than every
 // price-like number (one with a decimal separator) beside it: a volume or a count, not a price.

@@ -3,6 +3,7 @@
 
 #include "calc/CalcFile.h"
 #include "calc/TfrmNeuralNetExtend.h"
+#include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 
@@ -29,6 +30,15 @@ calc::TCalcFileRecord TfrmNeuralNetExtend::GatherCalcFile() const
     record.ShortAddText = ShortTermAddEdit->text().toStdString();
     record.ShortSeries = ShortSeries.values();
     record.LongSeries = LongSeries.values();
+    // The price list of a file is read back from its long-term series. Until Calculate runs, that
+    // series may still be the previous prices', so the loaded prices go in its place.
+    if (NotCalculated && fromFileShown_ && !Memo5.isEmpty()) {
+        record.LongSeries.clear();
+        for (const QString& price : Memo5) {
+            record.LongSeries.push_back(rt::StrToFloat(price.toStdString()));
+        }
+        record.LongSeries.push_back(0.0);
+    }
     record.TimeFrame = TimeFrameComboBox->currentIndex();
     record.Market = MarketComboBox->currentIndex();
     record.Currency = CurrencyComboBox->currentIndex();

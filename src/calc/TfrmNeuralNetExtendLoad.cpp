@@ -65,10 +65,12 @@ void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
         }
     } catch (const rt::Exception& e) {
         restore();
-        if (namedFile_.isEmpty()) {
+        // The readers' own messages may begin with the file's name already.
+        const std::string named = namedFile_.toStdString();
+        if (named.empty() || e.Message().starts_with(named.substr(0, named.size() - 2) + " ")) {
             throw;
         }
-        throw rt::Exception(namedFile_.toStdString() + e.Message());
+        throw rt::Exception(named + e.Message());
     } catch (...) {
         restore();
         throw;
@@ -146,11 +148,11 @@ void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, 
     LongTermNoData = false;
     LongLoadedSeries = WavUtils::TVector(prices);
     LongInputs = LongLoadedSeries.Clone();
-    // Resized, not emptied: until Calculate the shaded long-term chart still shows the previous
-    // series, not the new prices against the old scale.
-    WavUtils::TVector resized = LongSeries.Clone();
-    resized.resize(n + 1);
-    LongSeries = resized;
+    // Results on screen keep their long-term series (their shaded chart draws it) until Calculate
+    // sizes it anew; without results it takes the new size at once.
+    if (!resultsShown_) {
+        LongSeries = WavUtils::TVector(n + 1);
+    }
     if (OnLongSeriesChanged) {
         OnLongSeriesChanged(LongLoadedSeries.values());
     }

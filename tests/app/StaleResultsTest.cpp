@@ -110,4 +110,25 @@ TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
     EXPECT_FALSE(w.ResultsMarkedStale());
 }
 
+// A price file loaded over results and saved before Calculate gives the loaded prices back, not
+// the previous results' long-term series.
+TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
+{
+    TfrmNeuralNetExtend w;
+    Calculated(w);
+    w.LoadFile(QString::fromStdString(CsvFile()));
+    const QStringList loaded = w.Memo5;
+    ASSERT_EQ(loaded.size(), 30);
+    dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("saved.SAV")));
+    Click(w.SaveImage);
+
+    TfrmNeuralNetExtend again;
+    again.LoadFile(QString::fromStdString(folder.File("saved.SAV")));
+    ASSERT_EQ(again.Memo5.size(), loaded.size());
+    for (int k = 0; k < loaded.size(); ++k) {
+        EXPECT_DOUBLE_EQ(again.Memo5[k].toDouble(), loaded[k].toDouble()) << k;
+    }
+    EXPECT_TRUE(again.NotCalculated);
+}
+
 }  // namespace

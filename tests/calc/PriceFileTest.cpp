@@ -465,9 +465,47 @@ TEST(PriceFile, ExportsOfOtherLanguagesAndLayouts)
          {},
          {"1.15"},
          {"4"}},
+        {"a tab export with thousands commas",
+         TPriceFileKind::Csv,
+         "2024-01-05\t1,234.50\t1,240.00\t1,230.00\t1,235.25\t1,234,567\n",
+         {},
+         {"1235.25"},
+         {}},
+        {"an empty cell of a semicolon export is a field",
+         TPriceFileKind::Csv,
+         "05.01.2024;;1,2;1,0;1,15;100\n",
+         {},
+         {"1.15"},
+         {}},
+        {"a time with AM or PM and quoted cells",
+         TPriceFileKind::Csv,
+         "\"01/05/2024\",\"10:00 AM\",\"1.1\",\"1.2\",\"1.0\",\"1.15\",\"100\"\n",
+         {},
+         {"1.15"},
+         {}},
+        {"the instrument after the date",
+         TPriceFileKind::Csv,
+         "2024.01.05,EURUSD,1.1,1.2,1.0,1.15,100\n",
+         {},
+         {"1.15"},
+         {}},
+        {"a Price column is the close without a Close",
+         TPriceFileKind::Csv,
+         "\"Date\",\"Price\",\"Open\",\"High\",\"Low\",\"Vol.\",\"Change "
+         "%\"\n\"01/05/2024\",\"1.0945\",\"1.0921\",\"1.0999\","
+         "\"1.0877\",\"\",\"0.22%\"\n",
+         {},
+         {"1.0945"},
+         {}},
+        {"blank-aligned text with decimal commas",
+         TPriceFileKind::Txt,
+         "Date   Time   Open   High   Low   Close\n05.01.2024   10:00   1,10550   1,10600   1,10500   1,10575\n",
+         {},
+         {"1.10575"},
+         {}},
         {"a header that names no close asks",
          TPriceFileKind::Csv,
-         "Date,Time,Open,High,Low,Last\nd,t,o,h,l,1\nd,t,o,h,l,2\n",
+         "Date,Time,Open,High,Low,Final\nd,t,o,h,l,1\nd,t,o,h,l,2\n",
          {"5"},
          {"1", "2"},
          {"5"}},
@@ -484,14 +522,14 @@ TEST(PriceFile, ExportsOfOtherLanguagesAndLayouts)
 TEST(PriceFile, TheColumnPromptShowsTheFieldsItsAnswerNumbers)
 {
     TScriptedPrompt prompt;
-    Load(TPriceFileKind::Csv, "Date;Open;Last\n2011-10-28;1,2;1,3\n", prompt.Prompt());
+    Load(TPriceFileKind::Csv, "Date;Open;Final\n2011-10-28;1,2;1,3\n", prompt.Prompt());
     ASSERT_EQ(prompt.Questions.size(), 1u);
     EXPECT_EQ(prompt.Questions[0].DefaultText, "2");  // the date says 4, the line is shorter
-    EXPECT_EQ(prompt.Questions[0].FirstLine, "[0] Date  [1] Open  [2] Last");
+    EXPECT_EQ(prompt.Questions[0].FirstLine, "[0] Date  [1] Open  [2] Final");
     EXPECT_EQ(prompt.Questions[0].Line, "[0] 2011-10-28  [1] 1,2  [2] 1,3");
     EXPECT_EQ(ColumnPromptText(prompt.Questions[0]),
               std::string(kColumnPromptText) +
-                  "\n\nThe file's first line:\n[0] Date  [1] Open  [2] Last\n\nThe line in question:\n"
+                  "\n\nThe file's first line:\n[0] Date  [1] Open  [2] Final\n\nThe line in question:\n"
                   "[0] 2011-10-28  [1] 1,2  [2] 1,3");
 }
 
@@ -522,7 +560,7 @@ TEST(PriceFile, FilesThatRunNewestFirst)
     } cases[] = {
         {"US dates in a text file",
          TPriceFileKind::Txt,
-         "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\"\n03/01/2010,09:00,1,2,3,4.5\n02/28/"
+         "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\"\n03/15/2010,09:00,1,2,3,4.5\n02/28/"
          "2010,09:00,1,2,3,3.5\n"
          "02/27/2010,09:00,1,2,3,2.5\n",
          true,
@@ -530,6 +568,21 @@ TEST(PriceFile, FilesThatRunNewestFirst)
         {"a month turn read the right way",
          TPriceFileKind::Csv,
          "01/31/2010,09:00,1,2,3,1.5,9\n02/01/2010,09:00,1,2,3,2.5,9\n",
+         false,
+         {"1.5", "2.5"}},
+        {"day first across a month, forwards",
+         TPriceFileKind::Csv,
+         "05/01/2024,09:00,1,2,3,1.5,9\n21/01/2024,09:00,1,2,3,2.5,9\n20/03/2024,09:00,1,2,3,3.5,9\n",
+         false,
+         {"1.5", "2.5", "3.5"}},
+        {"day first, backwards",
+         TPriceFileKind::Csv,
+         "20.03.2024,09:00,1,2,3,3.5,9\n21.01.2024,09:00,1,2,3,2.5,9\n05.01.2024,09:00,1,2,3,1.5,9\n",
+         true,
+         {"1.5", "2.5", "3.5"}},
+        {"afternoon after morning",
+         TPriceFileKind::Csv,
+         "2024.01.05,11:00 AM,1,2,3,1.5,9\n2024.01.05,01:00 PM,1,2,3,2.5,9\n",
          false,
          {"1.5", "2.5"}},
         {"same moments keep the file's order",
