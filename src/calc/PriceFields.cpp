@@ -44,8 +44,11 @@ TFieldSeparators SeparatorsOf(std::string_view line)
 
 std::string_view WithDecimalPoint(std::string_view field, TFieldSeparators separators, std::string& scratch)
 {
+    if (!separators.DecimalComma()) {
+        return field;
+    }
     const std::size_t comma = field.rfind(',');
-    if (!separators.DecimalComma() || comma == std::string_view::npos) {
+    if (comma == std::string_view::npos) {
         return field;
     }
     const std::size_t point = field.rfind('.');
@@ -105,36 +108,47 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields, T
 
 bool FieldAt(std::string_view line, int column, std::string_view& field, int& fieldCount, TFieldSeparators separators)
 {
+    // The hot loop of every import: one pass over the line up to the field, no call per field.
+    const char first = separators.First;
+    const char second = separators.Second;
+    const auto separates = [first, second](char c) { return c == first || c == second; };
+    const std::size_t size = line.size();
     fieldCount = 0;
+    std::size_t at = 0;
     if (separators.EachSeparates) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= line.size(); ++i) {
-            if (i == line.size() || separators.Separates(line[i])) {
-                if (fieldCount == column) {
-                    field = line.substr(start, i - start);
-                    return true;
-                }
-                ++fieldCount;
-                start = i + 1;
+        for (;;) {
+            const std::size_t begin = at;
+            while (at < size && !separates(line[at])) {
+                ++at;
             }
+            if (fieldCount == column) {
+                field = line.substr(begin, at - begin);
+                return true;
+            }
+            ++fieldCount;
+            if (at >= size) {
+                return false;
+            }
+            ++at;
         }
-        return false;
     }
-    std::size_t cursor = 0;
-    bool atEnd = false;
-    while (!atEnd) {
-        std::string_view next;
-        atEnd = NextField(line, cursor, next, separators);
-        if (next.empty()) {
-            continue;
+    for (;;) {
+        while (at < size && separates(line[at])) {
+            ++at;
+        }
+        if (at >= size) {
+            return false;
+        }
+        const std::size_t begin = at;
+        while (at < size && !separates(line[at])) {
+            ++at;
         }
         if (fieldCount == column) {
-            field = next;
+            field = line.substr(begin, at - begin);
             return true;
         }
         ++fieldCount;
     }
-    return false;
 }
 
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end)

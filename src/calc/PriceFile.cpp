@@ -376,7 +376,10 @@ public:
             SplitFields(line, fields, Separators);
             datedData_ = TimeStampOf(fields, false).has_value();
         } else if (datedData_) {
-            lastLine_.assign(line);
+            // Only its beginning, where the date and time stand: a copy of fixed size costs every
+            // line of a long file almost nothing.
+            lastSize_ = std::min(line.size(), lastLine_.size());
+            std::memcpy(lastLine_.data(), line.data(), lastSize_);
         }
     }
 
@@ -385,13 +388,13 @@ public:
     // that runs forwards is never turned around.
     bool NewestFirst() const
     {
-        if (!datedData_ || lastLine_.empty()) {
+        if (!datedData_ || lastSize_ == 0) {
             return false;
         }
         std::vector<std::string_view> first;
         std::vector<std::string_view> last;
         SplitFields(firstDataLine_, first, Separators);
-        SplitFields(lastLine_, last, Separators);
+        SplitFields(std::string_view(lastLine_.data(), lastSize_), last, Separators);
         // A date past the 12th on either line tells how the file writes its dates.
         const std::optional<bool> known = DayFirstOf(first) ? DayFirstOf(first) : DayFirstOf(last);
         for (const bool dayFirst : {false, true}) {
@@ -431,7 +434,8 @@ private:
     std::string firstDataLine_;  // and its first and last lines of prices
     bool seenData_ = false;
     bool datedData_ = false;
-    std::string lastLine_;
+    std::array<char, 64> lastLine_{};  // the beginning of the last data line
+    std::size_t lastSize_ = 0;
 };
 
 // Appends the line's field number `column` to the ring; a line with too few fields asks for the

@@ -19,7 +19,8 @@ Options:
   --time-frame NAME   take the three above from the settings file ("5 Min", "15 Min", "30 Min",
                       "1 Hour", "4 Hours", "1 Day", "1 Week"; default "15 Min")
   --settings FILE     the settings file to read (default: the program's own "SYS")
-  --column N          the price column (from 0) for files whose lines are too short for the usual one
+  --column N          the price column (from 0) where the file leaves it unclear (no header naming it,
+                      a volume where the close should be, lines shorter than the usual column)
   --seed N            repeatable results: every random draw comes from N
   --format FORMAT     signal output: table (default), json (one object per file) or csv
   --json, --csv       short for --format json and --format csv

@@ -127,3 +127,44 @@ TEST(QtDialogService, ShellGetsWebAddressesAsTheyAreAndPathsAsFiles)
 }
 
 }  // namespace
+
+#include "ui/ScreenFit.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+
+// A window of fixed size larger than the screen (a laptop at twice the scale) keeps every control
+// reachable: they move into a scrolled page, and the window fits the screen.
+TEST(ScreenFit, AWindowLargerThanTheScreenScrollsItsControls)
+{
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    QWidget window;
+    window.setFixedSize(screen.width() + 300, screen.height() + 200);
+    auto* farCorner = new QPushButton("Ok", &window);
+    farCorner->move(window.width() - 90, window.height() - 40);
+    auto* hidden = new QLabel("later", &window);
+    hidden->hide();
+
+    ui::FitToScreen(&window);
+    ui::FitToScreen(&window);  // again: fitted anew, not wrapped twice
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
+    const auto pages = window.findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.front()->widget()->size(), QSize(screen.width() + 300, screen.height() + 200));
+    EXPECT_EQ(farCorner->parentWidget(), pages.front()->widget());
+    EXPECT_EQ(farCorner->pos(), QPoint(screen.width() + 210, screen.height() + 160)) << "placed as before";
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_FALSE(farCorner->isHidden());
+
+    window.show();
+    pages.front()->ensureWidgetVisible(farCorner);
+    EXPECT_TRUE(farCorner->visibleRegion().boundingRect().size() == farCorner->size()) << "scrolled into view";
+
+    QWidget fits;
+    fits.setFixedSize(200, 100);
+    new QPushButton("Ok", &fits);
+    ui::FitToScreen(&fits);
+    EXPECT_TRUE(fits.findChildren<QScrollArea*>().isEmpty());
+    EXPECT_EQ(fits.size(), QSize(200, 100));
+}
