@@ -1,9 +1,8 @@
 #include "neural/NeuralNetBP.h"
 
+#include "neural/LaneTeacher.h"
 #include "runtime/Convert.h"
-#include "runtime/Exp.h"
 #include "runtime/FloatMath.h"
-#include "runtime/Lanes.h"
 #include "runtime/Random.h"
 
 #include <cmath>
@@ -166,7 +165,7 @@ void TNeuralNetBP::SetDesired(int index, double value)
 
 void TNeuralNetBP::SetInputsFromPattern(int row)
 {
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckPatternRow(InputPatterns_, row, true);
     }
     const TVectorFloat& pattern = InputPatterns_[static_cast<std::size_t>(row)];
@@ -178,7 +177,7 @@ void TNeuralNetBP::SetInputsFromPattern(int row)
 
 void TNeuralNetBP::SetDesiredFromPattern(int row)
 {
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckPatternRow(OutputPatterns_, row, false);
     }
     const TVectorFloat& pattern = OutputPatterns_[static_cast<std::size_t>(row)];
@@ -304,7 +303,7 @@ double TNeuralNetBP::Derivative(double y) const { return Alpha_ * y * (1.0 - y);
 double TNeuralNetBP::GetOutput(int index) { return Layers(LayersCount() - 1).Neuron(index).Output; }
 
 // The three passes below serve Compute, Test and callers that step by hand; Teach takes the same
-// steps on its flat copy. On the TLayerBP of TNeuronBP that Init builds they walk the neurons
+// steps on the lane teacher's flat copy. On the TLayerBP of TNeuronBP that Init builds they walk the neurons
 // directly, with no allocation and no virtual call per neuron.
 
 namespace {
@@ -347,7 +346,7 @@ inline void UpdateWeights(double* __restrict w, double* __restrict last, const d
 
 void TNeuralNetBP::Propagate()
 {
-    if (!shapeChecked_ && !CheckBackPropagationLayers(false)) {
+    if (!ShapeTrusted() && !CheckBackPropagationLayers(false)) {
         PropagateByNeuron();
         return;
     }
@@ -387,7 +386,7 @@ void TNeuralNetBP::PropagateByNeuron()
 
 double TNeuralNetBP::PatternError() const
 {
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckDesiredWidth();
     }
     const auto& outputs = Layers_.back()->Neurons;
@@ -401,7 +400,7 @@ double TNeuralNetBP::PatternError() const
 
 void TNeuralNetBP::ComputeDeltas()
 {
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckBackPropagationLayers(true);
         CheckDesiredWidth();
     }
@@ -429,7 +428,7 @@ void TNeuralNetBP::ComputeDeltas()
 
 void TNeuralNetBP::AdjustWeights()
 {
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckBackPropagationLayers(true);
     }
     const std::size_t layers = Layers_.size();
@@ -480,7 +479,7 @@ void TNeuralNetBP::Test()
     if (TestCount_ <= 0) {
         throw rt::Exception(msg::NoTestPatterns);
     }
-    if (!shapeChecked_) {
+    if (!ShapeTrusted()) {
         CheckTestPatterns();
         CheckedLayer(LayersCount() - 1);
     }
@@ -545,178 +544,11 @@ void TNeuralNetBP::ShufflePatterns()
     }
 }
 
-void TNeuralNetBP::LoadFlat()
-{
-    FlatNet& f = flat_;
-    const std::size_t layers = Layers_.size();
-    f.Size.assign(layers, 0);
-    f.Width.assign(layers, 0);
-    f.Weight.assign(layers + 1, 0);
-    f.Unit.assign(layers + 1, 0);
-    for (std::size_t a = 0; a < layers; ++a) {
-        f.Size[a] = Layers_[a]->Neurons.size();
-        f.Width[a] = (f.Size[a] + rt::kLanePadding - 1) / rt::kLanePadding * rt::kLanePadding;
-        f.Unit[a + 1] = f.Unit[a] + f.Width[a];
-        f.Weight[a + 1] = f.Weight[a] + (a == 0 ? 0 : f.Width[a] * (f.Size[a - 1] + 1));
-    }
-    f.Weights.assign(f.Weight[layers], 0.0);
-    f.LastChanges.assign(f.Weight[layers], 0.0);
-    f.Outputs.assign(f.Unit[layers], 0.0);
-    f.Deltas.assign(f.Unit[layers], 0.0);
-    for (std::size_t a = 0; a < layers; ++a) {
-        const std::size_t rows = a == 0 ? 0 : f.Size[a - 1] + 1;
-        for (std::size_t j = 0; j < f.Size[a]; ++j) {
-            const auto& neuron = static_cast<const TNeuronBP&>(*Layers_[a]->Neurons[j]);
-            f.Outputs[f.Unit[a] + j] = neuron.Output;
-            f.Deltas[f.Unit[a] + j] = neuron.Delta;
-            for (std::size_t i = 0; i < rows; ++i) {
-                f.Weights[f.Weight[a] + i * f.Width[a] + j] = neuron.Weights[i];
-                f.LastChanges[f.Weight[a] + i * f.Width[a] + j] = neuron.LastWeightChanges[i];
-            }
-        }
-    }
-}
-
-void TNeuralNetBP::StoreFlat()
-{
-    const FlatNet& f = flat_;
-    for (std::size_t a = 0; a < Layers_.size(); ++a) {
-        const std::size_t rows = a == 0 ? 0 : f.Size[a - 1] + 1;
-        for (std::size_t j = 0; j < f.Size[a]; ++j) {
-            auto& neuron = static_cast<TNeuronBP&>(*Layers_[a]->Neurons[j]);
-            neuron.Output = f.Outputs[f.Unit[a] + j];
-            neuron.Delta = f.Deltas[f.Unit[a] + j];
-            for (std::size_t i = 0; i < rows; ++i) {
-                neuron.Weights[i] = f.Weights[f.Weight[a] + i * f.Width[a] + j];
-                neuron.LastWeightChanges[i] = f.LastChanges[f.Weight[a] + i * f.Width[a] + j];
-            }
-        }
-    }
-}
-
 bool TNeuralNetBP::KeepsLogisticTransfer() const { return typeid(*this) == typeid(TNeuralNetBP); }
 
-// One pattern of an epoch on the flat copy: the same operations, in the same order, as
-// SetInputsFromPattern, Propagate, PatternError, ComputeDeltas and AdjustWeights, so every weight
-// ends exactly as the neuron objects would have it. Returns the pattern's error.
-template <class V, bool Logistic>
-[[gnu::always_inline]] inline double TNeuralNetBP::TeachPatternFlat(int pattern)
-{
-    constexpr std::size_t kLanes = rt::kLanesIn<V>;
-    FlatNet& f = flat_;
-    const std::size_t layers = f.Size.size();
-    double* const out = f.Outputs.data();
-    double* const delta = f.Deltas.data();
-    double* const weights = f.Weights.data();
-    double* const lastChanges = f.LastChanges.data();
-    const double alpha = Alpha_;
-    // No lambda takes lanes: one that is not inlined would be built for the default registers and
-    // could not take the AVX2 build's lanes. Doubles pass alike in both.
-    const auto derivative = [&](double y) { return Logistic ? alpha * y * (1.0 - y) : Derivative(y); };
+bool TNeuralNetBP::TeachesWithAvx2() { return AllowAvx2.load(std::memory_order_relaxed) && ProcessorHasAvx2(); }
 
-    const TVectorFloat& inputs = InputPatterns_[static_cast<std::size_t>(pattern)];
-    std::copy_n(inputs.begin(), f.Size[0], out);
-    for (std::size_t a = 1; a < layers; ++a) {
-        const std::size_t n = f.Size[a - 1];
-        const std::size_t width = f.Width[a];
-        const double* in = out + f.Unit[a - 1];
-        const double* w = weights + f.Weight[a];
-        for (std::size_t j = 0; j < width; j += kLanes) {
-            V sum{};
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += rt::LoadLanes<V>(w + i * width + j) * in[i];
-            }
-            sum += rt::LoadLanes<V>(w + n * width + j);
-            const V x = -alpha * sum;
-            if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
-                rt::StoreLanes(out + f.Unit[a] + j, 1.0 / (1.0 + rt::Exp(x)));
-            } else {
-                // Transfer raises the overflow or the invalid operation of the lane that has one;
-                // the neurons before it keep their new outputs, as one by one. A padding neuron
-                // is no neuron: an overriding Transfer never sees it.
-                for (std::size_t l = 0; l < kLanes && j + l < f.Size[a]; ++l) {
-                    out[f.Unit[a] + j + l] = Transfer(sum[l]);
-                }
-            }
-        }
-    }
-    const TVectorFloat& desired = OutputPatterns_[static_cast<std::size_t>(pattern)];
-    const std::size_t last = layers - 1;
-    double error = 0;
-    for (std::size_t i = 0; i < f.Size[last]; ++i) {
-        const double e = out[f.Unit[last] + i] - desired[i];
-        error += e * e;
-    }
-    for (std::size_t i = 0; i < f.Size[last]; ++i) {
-        const double y = out[f.Unit[last] + i];
-        delta[f.Unit[last] + i] = (y - desired[i]) * derivative(y);
-    }
-    for (std::size_t a = last; a-- > 1;) {
-        const std::size_t next = f.Size[a + 1];
-        const std::size_t width = f.Width[a + 1];
-        const double* w = weights + f.Weight[a + 1];
-        const double* nextDelta = delta + f.Unit[a + 1];
-        for (std::size_t i = 0; i < f.Size[a]; ++i) {
-            double s = 0;
-            for (std::size_t k = 0; k < next; ++k) {
-                s = w[i * width + k] * nextDelta[k] + s;
-            }
-            delta[f.Unit[a] + i] = derivative(out[f.Unit[a] + i]) * s;
-        }
-    }
-    const double rate = TeachRate_;
-    const double momentum = Momentum_;
-    for (std::size_t a = 1; a < layers; ++a) {
-        const std::size_t n = f.Size[a - 1];
-        const std::size_t width = f.Width[a];
-        const double* in = out + f.Unit[a - 1];
-        double* w = weights + f.Weight[a];
-        double* changes = lastChanges + f.Weight[a];
-        for (std::size_t j = 0; j < width; j += kLanes) {
-            const V step = -rate * rt::LoadLanes<V>(delta + f.Unit[a] + j);
-            for (std::size_t i = 0; i <= n; ++i) {
-                const std::size_t at = i * width + j;
-                const V previous = rt::LoadLanes<V>(changes + at);
-                // The bias weight's input is 1, and it adds the step without multiplying.
-                const V change = i < n ? in[i] * step + momentum * previous : momentum * previous + step;
-                rt::StoreLanes(w + at, rt::LoadLanes<V>(w + at) + change);
-                rt::StoreLanes(changes + at, change);
-            }
-        }
-    }
-    return 0.5 * error;
-}
-
-double TNeuralNetBP::TeachPatternLogistic(int pattern) { return TeachPatternFlat<rt::Lanes2, true>(pattern); }
-
-double TNeuralNetBP::TeachPatternVirtual(int pattern) { return TeachPatternFlat<rt::Lanes2, false>(pattern); }
-
-#if defined(__x86_64__)
-// The same pass built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
-// numbers are those of the SSE2 pass. Everything it calls is inlined into it (flatten): a call
-// that passed lanes to code built for the default registers would pass them where that code
-// does not look.
-[[gnu::target("avx2"), gnu::flatten]] double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern)
-{
-    return TeachPatternFlat<rt::Lanes4, true>(pattern);
-}
-
-namespace {
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-}  // namespace
-#else
-double TNeuralNetBP::TeachPatternLogisticAvx2(int pattern) { return TeachPatternLogistic(pattern); }
-
-namespace {
-bool HasAvx2() { return false; }
-}  // namespace
-#endif
-
-bool TNeuralNetBP::TeachesWithAvx2() { return AllowAvx2.load(std::memory_order_relaxed) && HasAvx2(); }
+bool TNeuralNetBP::ShapeTrusted() const { return teacher_ != nullptr && teacher_->ShapeTrusted(); }
 
 void TNeuralNetBP::Teach()
 {
@@ -730,28 +562,9 @@ void TNeuralNetBP::Teach()
     PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
     Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
     TeachStopped = false;
-    // However Teach ends, the passes check again afterwards.
-    struct CheckedUntilReturn {
-        bool& flag;
-        ~CheckedUntilReturn() { flag = false; }
-    } checked{shapeChecked_};
+    // The epochs run on the teacher's flat copy; it hands the weights back however Teach ends.
+    TLaneTeacher teacher(*this);
     unsigned checkedShape = ShapeVersion_;
-    // The epochs run on the flat copy. The objects get its state back whenever something outside
-    // the loop may look (the test patterns, an epoch handler) and when Teach ends in any way.
-    bool flatNewer = false;
-    struct StoreOnReturn {
-        TNeuralNetBP& net;
-        bool& flatNewer;
-        ~StoreOnReturn()
-        {
-            if (flatNewer) {
-                net.StoreFlat();
-            }
-        }
-    } store{*this, flatNewer};
-    bool loadFlat = true;
-    const bool logistic = KeepsLogisticTransfer();
-    const bool avx2 = TeachesWithAvx2();
     while (CurrentEpoch <= EpochCount_) {
         if (ShapeVersion_ != checkedShape) {
             // An epoch handler rebuilt the layers or changed the patterns.
@@ -759,23 +572,15 @@ void TNeuralNetBP::Teach()
             PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
             Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
             checkedShape = ShapeVersion_;
-            loadFlat = true;
+            teacher.Reload();
         }
-        if (loadFlat) {
-            LoadFlat();
-            loadFlat = false;
-        }
-        shapeChecked_ = true;
+        teacher.BeginEpoch();
         double sum = 0;
         CurrentMaxTeachError = 0;
         TeachIdentified = 0;
         ShufflePatterns();
         for (int k = 0; k < PatternCount_; ++k) {
-            const int p = PatternOrder[static_cast<std::size_t>(k)];
-            flatNewer = true;
-            const double e = !logistic ? TeachPatternVirtual(p)
-                             : avx2    ? TeachPatternLogisticAvx2(p)
-                                       : TeachPatternLogistic(p);
+            const double e = teacher.TeachPattern(PatternOrder[static_cast<std::size_t>(k)]);
             if (e < IdentError) {
                 ++TeachIdentified;
             }
@@ -788,28 +593,22 @@ void TNeuralNetBP::Teach()
             SetDesiredFromPattern(PatternOrder[static_cast<std::size_t>(PatternCount_ - 1)]);
         }
         CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
-        const bool observed = TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons);
-        if (observed) {
-            StoreFlat();
-            flatNewer = false;
+        // Whatever looks at the neurons may also change them; the copy is taken again afterwards.
+        if (TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons)) {
+            teacher.HandBack();
         }
         if (TestCount_ > 0) {
             Test();
         }
-        shapeChecked_ = false;
+        teacher.EndEpoch();
         DoOnEpochPassed();
-        // Whatever looked may also have changed the weights.
-        loadFlat = observed;
         if (StopTeach) {
             TeachStopped = true;
             return;
         }
         ++CurrentEpoch;
     }
-    if (flatNewer) {
-        StoreFlat();
-        flatNewer = false;
-    }
+    teacher.HandBack();
     DoOnAfterTeach();
 }
 

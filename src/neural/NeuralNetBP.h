@@ -8,6 +8,7 @@
 namespace neural {
 
 class TNeuralNetBP;
+class TLaneTeacher;
 using TNotifyEvent = std::function<void(TNeuralNetBP& sender)>;
 
 // Fully connected feed-forward network of sigmoid neurons, taught by on-line back-propagation
@@ -141,37 +142,13 @@ private:
     void CheckDesiredWidth() const;
     void CheckTestPatterns() const;
     void CheckTeachable() const;
-    // The teaching loop's own copy of the network: every layer's weights, last changes, outputs
-    // and deltas side by side, so a pattern walks flat arrays instead of neuron objects. It is
-    // written back before anything else can look (the test patterns, the epoch handler) and read
-    // again afterwards, so the objects stay the network's state.
-    //
-    // A layer's neurons are padded to whole lanes, and its weights are stored by input: row i
-    // holds input i's weight in every neuron, the last row the bias weights. A lane operation
-    // then serves several neurons at once. The padding neurons have no weights and no delta.
-    struct FlatNet {
-        std::vector<std::size_t> Size;    // neurons per layer
-        std::vector<std::size_t> Width;   // Size rounded up to whole lanes
-        std::vector<std::size_t> Weight;  // first weight of each layer (layer 0 has none)
-        std::vector<std::size_t> Unit;    // first output and delta of each layer
-        TVectorFloat Weights, LastChanges, Outputs, Deltas;
-    };
-    void LoadFlat();
-    void StoreFlat();
-    // One pattern of an epoch on the flat copy, in lanes of type V. `Logistic`: Transfer and
-    // Derivative are this class's own, so the lanes go through them together; otherwise each
-    // neuron calls the virtual ones.
-    template <class V, bool Logistic>
-    double TeachPatternFlat(int pattern);
-    double TeachPatternLogistic(int pattern);
-    double TeachPatternLogisticAvx2(int pattern);
-    double TeachPatternVirtual(int pattern);
-    FlatNet flat_;
     rt::TStringList NeuronsInLayer_;
     TVectorFloat layerInputs_;  // reused by Propagate so that teaching allocates nothing
-    // Set by Teach while nothing but its own passes has run since it checked the network: they
-    // then skip their checks.
-    bool shapeChecked_ = false;
+    // While a teaching's epoch runs its own passes on a shape Teach checked, they skip their
+    // checks.
+    bool ShapeTrusted() const;
+    friend class TLaneTeacher;
+    TLaneTeacher* teacher_ = nullptr;  // the teaching under way, if any
 };
 
 }  // namespace neural

@@ -1,0 +1,291 @@
+#include "neural/LaneTeacher.h"
+
+#include "neural/NeuralNetBP.h"
+#include "runtime/Exp.h"
+#include "runtime/FloatMath.h"
+#include "runtime/Lanes.h"
+
+#include <algorithm>
+
+namespace neural {
+
+// --- the flat copy ---------------------------------------------------------------------------
+
+void TFlatNet::Load(const std::vector<std::unique_ptr<TLayer>>& layers)
+{
+    const std::size_t count = layers.size();
+    Size.assign(count, 0);
+    Width.assign(count, 0);
+    Weight.assign(count + 1, 0);
+    Unit.assign(count + 1, 0);
+    for (std::size_t a = 0; a < count; ++a) {
+        Size[a] = layers[a]->Neurons.size();
+        Width[a] = (Size[a] + rt::kLanePadding - 1) / rt::kLanePadding * rt::kLanePadding;
+        Unit[a + 1] = Unit[a] + Width[a];
+        Weight[a + 1] = Weight[a] + (a == 0 ? 0 : Width[a] * (Size[a - 1] + 1));
+    }
+    Weights.assign(Weight[count], 0.0);
+    LastChanges.assign(Weight[count], 0.0);
+    Outputs.assign(Unit[count], 0.0);
+    Deltas.assign(Unit[count], 0.0);
+    for (std::size_t a = 0; a < count; ++a) {
+        const std::size_t rows = a == 0 ? 0 : Size[a - 1] + 1;
+        for (std::size_t j = 0; j < Size[a]; ++j) {
+            const auto& neuron = static_cast<const TNeuronBP&>(*layers[a]->Neurons[j]);
+            Outputs[Unit[a] + j] = neuron.Output;
+            Deltas[Unit[a] + j] = neuron.Delta;
+            for (std::size_t i = 0; i < rows; ++i) {
+                Weights[Weight[a] + i * Width[a] + j] = neuron.Weights[i];
+                LastChanges[Weight[a] + i * Width[a] + j] = neuron.LastWeightChanges[i];
+            }
+        }
+    }
+}
+
+void TFlatNet::Store(const std::vector<std::unique_ptr<TLayer>>& layers) const
+{
+    for (std::size_t a = 0; a < layers.size(); ++a) {
+        const std::size_t rows = a == 0 ? 0 : Size[a - 1] + 1;
+        for (std::size_t j = 0; j < Size[a]; ++j) {
+            auto& neuron = static_cast<TNeuronBP&>(*layers[a]->Neurons[j]);
+            neuron.Output = Outputs[Unit[a] + j];
+            neuron.Delta = Deltas[Unit[a] + j];
+            for (std::size_t i = 0; i < rows; ++i) {
+                neuron.Weights[i] = Weights[Weight[a] + i * Width[a] + j];
+                neuron.LastWeightChanges[i] = LastChanges[Weight[a] + i * Width[a] + j];
+            }
+        }
+    }
+}
+
+// --- the lane pass ---------------------------------------------------------------------------
+
+// One pattern in lanes of type V, in four phases. `Logistic`: Transfer and Derivative are the
+// network class's own logistic pair, so the lanes compute them together; otherwise each neuron
+// calls the network's virtual ones. No lambda takes lanes: one that is not inlined would be built
+// for the default registers and could not take the AVX2 build's lanes.
+namespace {
+
+struct TPassRates {
+    double Alpha, Rate, Momentum;
+};
+
+template <bool Logistic>
+[[gnu::always_inline]] inline double DerivativeAt(const TNeuralNetBP& net, double alpha, double y)
+{
+    return Logistic ? alpha * y * (1.0 - y) : net.Derivative(y);
+}
+
+// After this, each neuron's output is Transfer(sum over inputs of weight times input, plus the
+// bias weight), layer by layer from the inputs.
+template <class V, bool Logistic>
+[[gnu::always_inline]] inline void Forward(TFlatNet& f, const TNeuralNetBP& net, double alpha,
+                                           const TVectorFloat& inputs)
+{
+    constexpr std::size_t kLanes = rt::kLanesIn<V>;
+    double* const out = f.Outputs.data();
+    std::copy_n(inputs.begin(), f.Size[0], out);
+    for (std::size_t a = 1; a < f.Size.size(); ++a) {
+        const std::size_t n = f.Size[a - 1];
+        const std::size_t width = f.Width[a];
+        const double* in = out + f.Unit[a - 1];
+        const double* w = f.Weights.data() + f.Weight[a];
+        for (std::size_t j = 0; j < width; j += kLanes) {
+            V sum{};
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += rt::LoadLanes<V>(w + i * width + j) * in[i];
+            }
+            sum += rt::LoadLanes<V>(w + n * width + j);
+            const V x = -alpha * sum;
+            if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
+                rt::StoreLanes(out + f.Unit[a] + j, 1.0 / (1.0 + rt::Exp(x)));
+            } else {
+                // Transfer raises the overflow or the invalid operation of the lane that has one;
+                // the neurons before it keep their new outputs, as one by one. A padding neuron
+                // is no neuron: an overriding Transfer never sees it.
+                for (std::size_t l = 0; l < kLanes && j + l < f.Size[a]; ++l) {
+                    out[f.Unit[a] + j + l] = net.Transfer(sum[l]);
+                }
+            }
+        }
+    }
+}
+
+// Half the sum over the output neurons of (output - desired) squared.
+[[gnu::always_inline]] inline double PatternError(const TFlatNet& f, const TVectorFloat& desired)
+{
+    const std::size_t last = f.Size.size() - 1;
+    const double* out = f.Outputs.data() + f.Unit[last];
+    double error = 0;
+    for (std::size_t i = 0; i < f.Size[last]; ++i) {
+        const double e = out[i] - desired[i];
+        error += e * e;
+    }
+    return 0.5 * error;
+}
+
+// After this, each output delta is (output - desired) times the derivative at the output.
+template <bool Logistic>
+[[gnu::always_inline]] inline void OutputDeltas(TFlatNet& f, const TNeuralNetBP& net, double alpha,
+                                                const TVectorFloat& desired)
+{
+    const std::size_t last = f.Size.size() - 1;
+    for (std::size_t i = 0; i < f.Size[last]; ++i) {
+        const double y = f.Outputs[f.Unit[last] + i];
+        f.Deltas[f.Unit[last] + i] = (y - desired[i]) * DerivativeAt<Logistic>(net, alpha, y);
+    }
+}
+
+// After this, each hidden delta is the derivative at its output times the sum of outgoing weight
+// times delta, from the last hidden layer back to the first.
+template <bool Logistic>
+[[gnu::always_inline]] inline void HiddenDeltas(TFlatNet& f, const TNeuralNetBP& net, double alpha)
+{
+    double* const delta = f.Deltas.data();
+    for (std::size_t a = f.Size.size() - 1; a-- > 1;) {
+        const std::size_t next = f.Size[a + 1];
+        const std::size_t width = f.Width[a + 1];
+        const double* w = f.Weights.data() + f.Weight[a + 1];
+        const double* nextDelta = delta + f.Unit[a + 1];
+        for (std::size_t i = 0; i < f.Size[a]; ++i) {
+            double s = 0;
+            for (std::size_t k = 0; k < next; ++k) {
+                s = w[i * width + k] * nextDelta[k] + s;
+            }
+            delta[f.Unit[a] + i] = DerivativeAt<Logistic>(net, alpha, f.Outputs[f.Unit[a] + i]) * s;
+        }
+    }
+}
+
+// After this, each weight has moved by its change, input times (-rate times delta) plus
+// momentum times its last change (the bias: its last change times momentum plus the step), and
+// that change is its last change.
+template <class V>
+[[gnu::always_inline]] inline void UpdateWeights(TFlatNet& f, double rate, double momentum)
+{
+    constexpr std::size_t kLanes = rt::kLanesIn<V>;
+    const double* const out = f.Outputs.data();
+    for (std::size_t a = 1; a < f.Size.size(); ++a) {
+        const std::size_t n = f.Size[a - 1];
+        const std::size_t width = f.Width[a];
+        const double* in = out + f.Unit[a - 1];
+        double* w = f.Weights.data() + f.Weight[a];
+        double* changes = f.LastChanges.data() + f.Weight[a];
+        for (std::size_t j = 0; j < width; j += kLanes) {
+            const V step = -rate * rt::LoadLanes<V>(f.Deltas.data() + f.Unit[a] + j);
+            for (std::size_t i = 0; i <= n; ++i) {
+                const std::size_t at = i * width + j;
+                const V previous = rt::LoadLanes<V>(changes + at);
+                const V change = i < n ? in[i] * step + momentum * previous : momentum * previous + step;
+                rt::StoreLanes(w + at, rt::LoadLanes<V>(w + at) + change);
+                rt::StoreLanes(changes + at, change);
+            }
+        }
+    }
+}
+
+template <class V, bool Logistic>
+[[gnu::always_inline]] inline double TeachPatternFlat(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates,
+                                                      const TVectorFloat& inputs, const TVectorFloat& desired)
+{
+    Forward<V, Logistic>(f, net, rates.Alpha, inputs);
+    const double error = PatternError(f, desired);
+    OutputDeltas<Logistic>(f, net, rates.Alpha, desired);
+    HiddenDeltas<Logistic>(f, net, rates.Alpha);
+    UpdateWeights<V>(f, rates.Rate, rates.Momentum);
+    return error;
+}
+
+double TeachPatternByNeuron(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates, const TVectorFloat& inputs,
+                            const TVectorFloat& desired)
+{
+    return TeachPatternFlat<rt::Lanes2, false>(f, net, rates, inputs, desired);
+}
+
+double TeachPatternLogistic(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates, const TVectorFloat& inputs,
+                            const TVectorFloat& desired)
+{
+    return TeachPatternFlat<rt::Lanes2, true>(f, net, rates, inputs, desired);
+}
+
+#if defined(__x86_64__)
+// The same pass built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
+// numbers are those of the SSE2 pass. Everything it calls is inlined into it (flatten): a call
+// that passed lanes to code built for the default registers would pass them where that code
+// does not look.
+[[gnu::target("avx2"), gnu::flatten]] double TeachPatternLogisticAvx2(TFlatNet& f, const TNeuralNetBP& net,
+                                                                      const TPassRates& rates,
+                                                                      const TVectorFloat& inputs,
+                                                                      const TVectorFloat& desired)
+{
+    return TeachPatternFlat<rt::Lanes4, true>(f, net, rates, inputs, desired);
+}
+#else
+double TeachPatternLogisticAvx2(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates,
+                                const TVectorFloat& inputs, const TVectorFloat& desired)
+{
+    return TeachPatternLogistic(f, net, rates, inputs, desired);
+}
+#endif
+
+}  // namespace
+
+#if defined(__x86_64__)
+bool ProcessorHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+bool ProcessorHasAvx2() { return false; }
+#endif
+
+// --- the teacher -----------------------------------------------------------------------------
+
+TLaneTeacher::TLaneTeacher(TNeuralNetBP& net)
+    : net_(net), pass_(!net.KeepsLogisticTransfer()      ? TPass::ByNeuron
+                       : TNeuralNetBP::TeachesWithAvx2() ? TPass::LogisticAvx2
+                                                         : TPass::Logistic)
+{
+    net_.teacher_ = this;
+}
+
+TLaneTeacher::~TLaneTeacher()
+{
+    if (newer_) {
+        flat_.Store(net_.Layers_);
+    }
+    net_.teacher_ = nullptr;
+}
+
+double TLaneTeacher::TeachPattern(int pattern)
+{
+    if (!loaded_) {
+        flat_.Load(net_.Layers_);
+        loaded_ = true;
+    }
+    newer_ = true;
+    const TPassRates rates{net_.Alpha(), net_.TeachRate(), net_.Momentum()};
+    const TVectorFloat& inputs = net_.InputPatterns()[static_cast<std::size_t>(pattern)];
+    const TVectorFloat& desired = net_.OutputPatterns()[static_cast<std::size_t>(pattern)];
+    switch (pass_) {
+    case TPass::ByNeuron:
+        return TeachPatternByNeuron(flat_, net_, rates, inputs, desired);
+    case TPass::LogisticAvx2:
+        return TeachPatternLogisticAvx2(flat_, net_, rates, inputs, desired);
+    case TPass::Logistic:
+        break;
+    }
+    return TeachPatternLogistic(flat_, net_, rates, inputs, desired);
+}
+
+void TLaneTeacher::HandBack()
+{
+    if (newer_) {
+        flat_.Store(net_.Layers_);
+        newer_ = false;
+    }
+    loaded_ = false;
+}
+
+}  // namespace neural
