@@ -35,6 +35,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle("Corvatek");
     setWindowIcon(QIcon(ui::Artwork("logo")));
     resize(1022, 736);
+    // Made before the windows it locks, and a plain child, so it outlives every one of them.
+    TeachingLock = new TTeachingLock(this);
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
@@ -47,7 +49,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenuAndToolBar();
 }
 
-TForm1::~TForm1() { TfrmNeuralNetExtend::SetTeachingObserver(nullptr); }
+TForm1::~TForm1() = default;
 
 void TForm1::BuildMenuAndToolBar()
 {
@@ -80,7 +82,8 @@ void TForm1::BuildMenuAndToolBar()
     QAction* optionsAction =
         action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
     // The options reach every calculation window's boxes, which stay locked while one teaches.
-    TfrmNeuralNetExtend::SetTeachingObserver([optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
+    connect(TeachingLock, &TTeachingLock::teachingChanged, optionsAction,
+            [optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
     QMenu* window = menuBar()->addMenu("Window");
     action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
     window->setObjectName("Window1");
@@ -129,7 +132,7 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
-    auto* calc = new TfrmNeuralNetExtend;
+    auto* calc = new TfrmNeuralNetExtend(TeachingLock);
     calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
     calc->OnHelpCommand = [this] { DetailedInstructions1Click(); };
@@ -277,7 +280,7 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (TfrmNeuralNetExtend::TeachingCount() > 0) {
+    if (TeachingLock->Locked()) {
         event->ignore();
         return;
     }
@@ -298,7 +301,7 @@ void TForm1::tbMAClick() { ui::Dialogs().Exec(*FrmMovingAverage); }
 
 void TForm1::Options2Click()
 {
-    if (TfrmNeuralNetExtend::TeachingCount() > 0) {
+    if (TeachingLock->Locked()) {
         return;  // the windows' boxes are locked while a Calculate runs
     }
     {

@@ -8,6 +8,7 @@ class QMenu;
 class QMdiSubWindow;
 class TfrmNeuralNetExtend;
 class TFrmHelp;
+class TTeachingLock;
 
 // The multiple-document frame "Corvatek": its menu and tool bar route commands to the active
 // calculation window and to the side windows.
@@ -18,6 +19,9 @@ public:
     ~TForm1() override;
 
     QMdiArea* MdiArea;
+    // Shared by the calculation windows: while one teaches, the inputs of all and Options are
+    // locked, and the program does not close.
+    TTeachingLock* TeachingLock;
     // The program's own help window, made when first asked for.
     TFrmHelp* FrmHelp = nullptr;
 

@@ -28,6 +28,3 @@ struct TCalcRecord {
     bool LongTermNoData = true;
     bool NotCalculated = true;
 };
-
-// 10 to the power `decimals`, exact.
-std::int32_t PipDivisorFor(std::int32_t decimals);

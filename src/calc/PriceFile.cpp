@@ -3,6 +3,7 @@
 #include "calc/PriceFields.h"
 #include "calc/PriceLayout.h"
 #include "runtime/Convert.h"
+#include "runtime/LineReader.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::string_view kXmlCellMarker = "<Data ss:Type=\"Number\" >";
 constexpr std::string_view kXmlCellEnd = "</Data>";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr int kCsvColumn = 5;
 constexpr int kTxtDateColumn = 5;
 constexpr int kTxtColumn = 4;
@@ -38,14 +38,7 @@ EPriceFileError NotAPriceFile(std::string_view name)
     return EPriceFileError(rt::FormatMessage("%s is not a price file.", std::string(name)));
 }
 
-// Where the bytes come from: returns how many it put into `buffer`, 0 at the end.
-class TByteSource {
-public:
-    virtual ~TByteSource() = default;
-    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-};
-
-class TStreamSource : public TByteSource {
+class TStreamSource : public rt::TByteSource {
 public:
     explicit TStreamSource(std::istream& in) : in_(in) {}
     std::size_t Read(char* buffer, std::size_t size) override
@@ -61,7 +54,7 @@ private:
     std::istream& in_;
 };
 
-class TFileSource : public TByteSource {
+class TFileSource : public rt::TByteSource {
 public:
     explicit TFileSource(const std::string& path)
     {
@@ -107,109 +100,27 @@ private:
     int fd_ = -1;
 };
 
-// Lines ended by CR LF, LF or a lone CR, read through one buffer that grows up to a chunk while the
-// file goes on, so a small file costs little; a last line without an ending counts. A NUL byte, or
-// a line that does not fit a chunk, means the file is not text.
+// The file's lines; a NUL byte, or a line that does not fit a chunk, means the file is not text.
 class TLineReader {
 public:
-    TLineReader(TByteSource& source, std::string_view name)
-        : source_(source), name_(name), buffer_(std::make_unique_for_overwrite<char[]>(capacity_))
+    TLineReader(rt::TByteSource& source, std::string_view name)
+        : lines_(source, {.FirstRead = kPriceFileFirstRead, .LongestLine = kPriceFileChunk, .TextOnly = true}),
+          name_(name)
     {
     }
 
     bool Next(std::string_view& line)
     {
-        for (;;) {
-            if (skipLf_) {
-                if (pos_ < end_) {
-                    skipLf_ = false;
-                    pos_ += buffer_[pos_] == '\n' ? 1 : 0;
-                } else if (eof_) {
-                    skipLf_ = false;
-                } else {
-                    Refill();
-                    continue;
-                }
-            }
-            const std::size_t stop = std::min(Find('\n', nextLf_), Find('\r', nextCr_));
-            if (stop < end_) {
-                line = std::string_view(buffer_.get() + pos_, stop - pos_);
-                pos_ = stop + 1;
-                skipLf_ = buffer_[stop] == '\r';
-                return true;
-            }
-            if (eof_) {
-                if (pos_ == end_) {
-                    return false;
-                }
-                line = std::string_view(buffer_.get() + pos_, end_ - pos_);
-                pos_ = end_;
-                return true;
-            }
-            Refill();
+        try {
+            return lines_.Next(line);
+        } catch (const rt::ENotText&) {
+            throw NotAPriceFile(name_);
         }
     }
 
 private:
-    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-
-    // Remembers where the next `c` is (or that there is none before the end of the data), so each
-    // byte of a chunk is searched once even when the other line end is the one in use.
-    std::size_t Find(char c, std::size_t& cached)
-    {
-        if (cached == kUnknown || cached < pos_) {
-            const void* hit = std::memchr(buffer_.get() + pos_, c, end_ - pos_);
-            cached = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get()) : end_;
-        }
-        return cached;
-    }
-
-    void Refill()
-    {
-        const std::size_t kept = end_ - pos_;
-        if (kept == capacity_ && capacity_ == kPriceFileChunk) {
-            throw NotAPriceFile(name_);
-        }
-        if (capacity_ < kPriceFileChunk && (kept == capacity_ || filled_)) {
-            capacity_ = std::min(capacity_ * 4, kPriceFileChunk);
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity_);
-            std::memcpy(larger.get(), buffer_.get() + pos_, kept);
-            buffer_ = std::move(larger);
-        } else {
-            std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
-        }
-        pos_ = 0;
-        end_ = kept;
-        const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
-        filled_ = got == capacity_ - end_;
-        if (got == 0) {
-            eof_ = true;
-        } else if (std::memchr(buffer_.get() + end_, '\0', got) != nullptr) {
-            throw NotAPriceFile(name_);
-        }
-        end_ += got;
-        nextLf_ = kUnknown;
-        nextCr_ = kUnknown;
-        if (first_) {
-            first_ = false;
-            if (std::string_view(buffer_.get(), end_).starts_with(kUtf8Bom)) {
-                pos_ = kUtf8Bom.size();
-            }
-        }
-    }
-
-    TByteSource& source_;
+    rt::TLineReader lines_;
     std::string_view name_;
-    std::size_t capacity_ = kPriceFileFirstRead;
-    std::unique_ptr<char[]> buffer_;
-    bool filled_ = false;  // the last read filled the buffer: the file is longer than it
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-    std::size_t nextLf_ = kUnknown;
-    std::size_t nextCr_ = kUnknown;
-    bool skipLf_ = false;
-    bool eof_ = false;
-    bool first_ = true;
 };
 
 // The last `keep` texts of a file's price column, and the first `keep` for a file that runs newest

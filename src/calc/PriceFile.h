@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/SignalSizes.h"
 #include "runtime/Exceptions.h"
 
 #include <cstddef>
@@ -37,8 +38,9 @@ inline constexpr const char* kColumnPromptText = "Please specify the colomn numb
 // The prompt's text with the numbered fields under it.
 std::string ColumnPromptText(const TColumnQuestion& question);
 
-// Only the newest prices of a file are kept; older ones are counted and dropped while reading.
-inline constexpr std::size_t kLoadedPricesMax = 50;
+// Only the newest prices of a file, as many as the long term learns from, are kept; older ones
+// are counted and dropped while reading.
+inline constexpr std::size_t kLoadedPricesMax = kLongTermPrices;
 
 // Files are read in chunks of this size, which also bounds the length of one line.
 inline constexpr std::size_t kPriceFileChunk = std::size_t{1} << 20;
@@ -47,7 +49,7 @@ inline constexpr std::size_t kPriceFileFirstRead = std::size_t{16} << 10;
 
 // A reader returns only when every kept text is a number, so a failed read changes nothing.
 struct TLoadedPrices {
-    std::vector<std::string> Texts;  // the last (up to) 50 price texts of the file, oldest first
+    std::vector<std::string> Texts;  // the last (up to) kLoadedPricesMax price texts of the file, oldest first
     std::vector<double> Prices;      // the same, converted
     std::size_t Count = 0;           // how many price texts the whole file gave
     bool NewestFirst = false;        // the file's dates ran backwards; Texts are oldest first all the same

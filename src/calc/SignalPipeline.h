@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/SignalMath.h"
+#include "calc/SignalSizes.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Exceptions.h"
 #include "signal/WavUtils.h"
@@ -13,9 +14,6 @@
 // One price series through smoothing, teaching, prediction and decision, free of any window: the
 // calculation window, the benchmarks and the tests run exactly this.
 namespace calc {
-
-// The smallest series a signal can be taught from: the percentages look at the last ten steps.
-inline constexpr std::size_t kMinSignalPrices = 10;
 
 struct TSignalInput {
     std::vector<double> Series;      // the prices taught, oldest first
@@ -32,7 +30,7 @@ struct TSignalInput {
 // Ten prices, smoothed, the pip distances as they are.
 TSignalInput ShortTermInput(const std::vector<double>& prices, std::int32_t stopLossPips, std::int32_t takeProfitPips,
                             std::int32_t pipDivisor);
-// Ten to fifty prices, raw, 1.5 times the pip distances. The prediction starts from `latest` and
+// Ten to kLongTermPrices prices, raw, 1.5 times the pip distances. The prediction starts from `latest` and
 // the levels from `current` (the newest long-term boxes, which after an import hold the newest
 // loaded prices).
 TSignalInput LongTermInput(const std::vector<double>& series, const std::array<double, 4>& latest, double current,

@@ -2,6 +2,7 @@
 
 #include "calc/HelpTexts.h"
 #include "runtime/Convert.h"
+#include "runtime/Pips.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
@@ -28,7 +29,9 @@ constexpr int kBalloonVisibleMs = 500000;
 
 }  // namespace
 
-TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
+TfrmNeuralNetExtend::TfrmNeuralNetExtend(TTeachingLock* lock, QWidget* parent)
+    : QWidget(parent), ownLock_(lock == nullptr ? std::make_unique<TTeachingLock>() : nullptr),
+      lock_(lock == nullptr ? ownLock_.get() : lock)
 {
     setObjectName("frmNeuralNetExtend");
     setWindowTitle("Calculate");
@@ -72,7 +75,9 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(QWidget* parent) : QWidget(parent)
     Image34->hide();
     Label3->hide();
     NewestFirstLabel->hide();
-    RegisterWindow();
+    connect(lock_, &TTeachingLock::teachingChanged, this, [this] { ApplyLock(); });
+    // A window opened while another teaches starts locked too.
+    ApplyLock();
     FormCreate();
 }
 
@@ -300,7 +305,7 @@ void TfrmNeuralNetExtend::FormCreate()
     ShortTermNoData = LongTermNoData = NotCalculated = true;
     // Number texts always use "."; the runtime's conversions never consult the locale.
     ShortSeries = WavUtils::TVector(11);
-    LongSeries = WavUtils::TVector(51);
+    LongSeries = WavUtils::TVector(calc::kLongTermPrices + 1);
     ResetResultDisplay();
     ClearButtonClick();
     TimeFrameComboBoxChange();
@@ -401,13 +406,13 @@ void TfrmNeuralNetExtend::TimeFrameComboBoxChange()
     TakeProfitEdit->setText(QString::number(TakeProfitPips));
     // A change of selection runs the decimals handler, which writes the values just read back.
     DecimalComboBox->setCurrentIndex(Decimals - 1);
-    PipDivisor = PipDivisorFor(Decimals);
+    PipDivisor = rt::PipDivisorFor(Decimals);
 }
 
 void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
 {
     Decimals = DecimalComboBox->currentIndex() + 1;
-    PipDivisor = PipDivisorFor(Decimals);
+    PipDivisor = rt::PipDivisorFor(Decimals);
     settings::WriteTimeFrameOptions(TimeFrameComboBox->currentIndex(), Whole(StopLossEdit), Whole(TakeProfitEdit),
                                     Decimals);
     if (OnDecimalsChanged) {

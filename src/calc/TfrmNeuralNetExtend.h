@@ -4,6 +4,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
+#include "calc/TeachingLock.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -37,15 +39,9 @@ public:
     static constexpr QPoint kComboBox1Manual{304, 112};
     static constexpr QPoint kComboBox1Banner{432, 139};
 
-    explicit TfrmNeuralNetExtend(QWidget* parent = nullptr);
+    // Without a lock the window has one of its own.
+    explicit TfrmNeuralNetExtend(TTeachingLock* lock = nullptr, QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
-
-    // Windows teaching right now. The training files next to the executable are shared, and the
-    // options reach every window, so while one window teaches the inputs of all are locked.
-    static int TeachingCount();
-    // Told true when the first window starts teaching and false when the last one ends (the main
-    // window locks its Options command); an empty function removes it.
-    static void SetTeachingObserver(std::function<void(bool teaching)> observer);
 
     // Commands of the main window that the window's own pictures run.
     std::function<void()> OnOptionsCommand;
@@ -169,7 +165,7 @@ private:
     static double Price(const QLineEdit* edit);
     static std::int32_t Whole(const QLineEdit* edit);
     std::vector<double> RowPrices(int first) const;
-    static bool Locked();
+    bool Locked() const { return lock_->Locked(); }
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
     calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
                               const char* trainingFile);
@@ -185,8 +181,10 @@ private:
                      bool shortTerm);
     // Every price box of the row starting at box `first` holds text.
     bool RowComplete(int first) const;
-    static void UpdateCommands();
-    void RegisterWindow();
+    // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
+    void ApplyLock();
+    std::unique_ptr<TTeachingLock> ownLock_;
+    TTeachingLock* lock_;
     bool busy_ = false;
     // Counts the price changes, so a change during a Calculate leaves the window not calculated.
     std::uint64_t priceChanges_ = 0;

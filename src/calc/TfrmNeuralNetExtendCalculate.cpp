@@ -16,31 +16,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <ctime>
-#include <set>
 
 namespace {
 
 // Pending window messages are processed at most this often while teaching: often enough for a
 // smooth progress bar and a responsive window, rarely enough to cost next to nothing.
 constexpr qint64 kPumpIntervalMs = 15;
-
-std::set<TfrmNeuralNetExtend*>& AllWindows()
-{
-    static std::set<TfrmNeuralNetExtend*> windows;
-    return windows;
-}
-
-int& Teaching()
-{
-    static int count = 0;
-    return count;
-}
-
-std::function<void(bool)>& TeachingObserver()
-{
-    static std::function<void(bool)> observer;
-    return observer;
-}
 
 }  // namespace
 
@@ -63,16 +44,14 @@ public:
     explicit BusyScope(TfrmNeuralNetExtend& window) : window_(window)
     {
         window_.busy_ = true;
-        ++Teaching();
-        UpdateCommands();
+        window_.lock_->Acquire();
         window_.ProgressBar1->show();
     }
     ~BusyScope()
     {
         window_.ProgressBar1->hide();
         window_.busy_ = false;
-        --Teaching();
-        UpdateCommands();
+        window_.lock_->Release();
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -81,36 +60,15 @@ private:
     TfrmNeuralNetExtend& window_;
 };
 
-int TfrmNeuralNetExtend::TeachingCount() { return Teaching(); }
-
-bool TfrmNeuralNetExtend::Locked() { return Teaching() > 0; }
-
-void TfrmNeuralNetExtend::SetTeachingObserver(std::function<void(bool)> observer)
+void TfrmNeuralNetExtend::ApplyLock()
 {
-    TeachingObserver() = std::move(observer);
-}
-
-void TfrmNeuralNetExtend::UpdateCommands()
-{
-    for (TfrmNeuralNetExtend* window : AllWindows()) {
-        for (QWidget* input : window->inputs_) {
-            input->setEnabled(!Locked());
-        }
-        window->SaveImage->setEnabled(!window->busy_);
+    for (QWidget* input : inputs_) {
+        input->setEnabled(!Locked());
     }
-    if (TeachingObserver()) {
-        TeachingObserver()(Locked());
-    }
+    SaveImage->setEnabled(!busy_);
 }
 
-TfrmNeuralNetExtend::~TfrmNeuralNetExtend() { AllWindows().erase(this); }
-
-void TfrmNeuralNetExtend::RegisterWindow()
-{
-    AllWindows().insert(this);
-    // A window opened while another teaches starts locked too.
-    UpdateCommands();
-}
+TfrmNeuralNetExtend::~TfrmNeuralNetExtend() = default;
 
 void TfrmNeuralNetExtend::ApplyNetworkSettings(neural::TNeuralNetExtended& net)
 {
@@ -133,17 +91,14 @@ bool TfrmNeuralNetExtend::RowComplete(int first) const
 
 calc::TCalculateInputs TfrmNeuralNetExtend::GatherInputs()
 {
-    calc::TCalculateInputs in;
-    in.TimeFrame = TimeFrameComboBox->currentIndex();
-    in.StopLossPips = Whole(StopLossEdit);
-    in.TakeProfitPips = Whole(TakeProfitEdit);
-    in.Decimals = DecimalComboBox->currentIndex() + 1;
-    const std::int32_t divisor = PipDivisorFor(in.Decimals);
+    const calc::TSignalSettings settings{Whole(StopLossEdit), Whole(TakeProfitEdit),
+                                         DecimalComboBox->currentIndex() + 1};
+    calc::TSignalRows rows;
     if (RowComplete(1)) {
-        in.Short = calc::ShortTermInput(RowPrices(1), in.StopLossPips, in.TakeProfitPips, divisor);
+        rows.Short = RowPrices(1);
     }
     if (RowComplete(11)) {
-        const std::vector<double> boxes = RowPrices(11);
+        rows.Long = RowPrices(11);
         // An empty price list takes the short-term boxes.
         QStringList list = Memo5;
         if (list.isEmpty()) {
@@ -151,18 +106,19 @@ calc::TCalculateInputs TfrmNeuralNetExtend::GatherInputs()
                 list << Edit(k)->text();
             }
         }
-        std::vector<double> series = boxes;
         if (ComboBox1->currentIndex() == 1) {
-            const qsizetype n = std::min<qsizetype>(list.size(), 50);
-            series.clear();
+            // Only the prices the long term learns from are read: an older text is never a reason
+            // to refuse.
+            const qsizetype n = std::min(list.size(), static_cast<qsizetype>(calc::kLongTermPrices));
+            rows.History.emplace();
             for (qsizetype k = list.size() - n; k < list.size(); ++k) {
-                series.push_back(rt::StrToFloat(list[k].toStdString()));
+                rows.History->push_back(rt::StrToFloat(list[k].toStdString()));
             }
         }
         Memo5 = list;
-        in.Long = calc::LongTermInput(series, {boxes[6], boxes[7], boxes[8], boxes[9]}, boxes[9], in.StopLossPips,
-                                      in.TakeProfitPips, divisor);
     }
+    calc::TCalculateInputs in = calc::CalculateInputsOf(settings, rows);
+    in.TimeFrame = TimeFrameComboBox->currentIndex();
     return in;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/Backtest.h"
 
-#include "calc/CalcRecord.h"
 #include "calc/SignalNetwork.h"
+#include "runtime/Pips.h"
 #include "runtime/Random.h"
 
 #include <algorithm>
@@ -27,16 +27,25 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
 // Every reseed of this thread's generator takes `seed` while it lives.
 class ThreadSeed {
 public:
-    explicit ThreadSeed(const std::uint64_t* seed)
+    explicit ThreadSeed(const std::uint64_t* seed) : fixed_(seed != nullptr)
     {
-        if (seed != nullptr) {
+        if (fixed_) {
             const std::uint64_t value = *seed;
-            rt::Random::SetSeedSource([value] { return value; });
+            previous_ = rt::Random::SetSeedSource([value] { return value; });
         }
     }
-    ~ThreadSeed() { rt::Random::SetSeedSource(nullptr); }
+    ~ThreadSeed()
+    {
+        if (fixed_) {
+            rt::Random::SetSeedSource(std::move(previous_));
+        }
+    }
     ThreadSeed(const ThreadSeed&) = delete;
     ThreadSeed& operator=(const ThreadSeed&) = delete;
+
+private:
+    bool fixed_;
+    std::function<std::uint64_t()> previous_;
 };
 
 calc::TSignalOutput Run(const calc::TSignalInput& input)
@@ -52,18 +61,11 @@ std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t);
 
 TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed)
 {
-    if (prices.size() < calc::kMinSignalPrices) {
-        throw rt::Exception("Not enough prices: a signal needs at least 10 prices.");
-    }
+    const calc::TCalculateInputs inputs = calc::CalculateInputsOf(settings, calc::LoadedRows(prices));
     const ThreadSeed fixed(seed);
-    const std::int32_t divisor = PipDivisorFor(settings.Decimals);
-    const std::vector<double> ten(prices.end() - 10, prices.end());
-    const std::size_t n = std::min<std::size_t>(prices.size(), 50);
-    const std::vector<double> longSeries(prices.end() - static_cast<std::ptrdiff_t>(n), prices.end());
     TSignals signals;
-    signals.Short = Run(calc::ShortTermInput(ten, settings.StopLossPips, settings.TakeProfitPips, divisor));
-    signals.Long = Run(calc::LongTermInput(longSeries, {ten[6], ten[7], ten[8], ten[9]}, ten[9], settings.StopLossPips,
-                                           settings.TakeProfitPips, divisor));
+    signals.Short = Run(*inputs.Short);
+    signals.Long = Run(*inputs.Long);
     return signals;
 }
 
@@ -113,10 +115,11 @@ TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options)
 {
     std::vector<std::size_t> bars;
-    for (std::size_t t = 50; t + options.Horizon < prices.size(); t += std::max<std::size_t>(options.Step, 1)) {
+    for (std::size_t t = kFirstStepBar; t + options.Horizon < prices.size();
+         t += std::max<std::size_t>(options.Step, 1)) {
         bars.push_back(t);
     }
-    const std::int32_t divisor = PipDivisorFor(options.Settings.Decimals);
+    const std::int32_t divisor = rt::PipDivisorFor(options.Settings.Decimals);
     const double stopDistance = static_cast<double>(options.Settings.StopLossPips) / divisor;
     const double profitDistance = static_cast<double>(options.Settings.TakeProfitPips) / divisor;
     std::vector<TStepResult> results(bars.size());

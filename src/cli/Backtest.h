@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/SignalPipeline.h"
+#include "calc/CalculateInputs.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,11 +10,7 @@
 // The signals of a price history as Calculate computes them, and a walk-forward test of them.
 namespace cli {
 
-struct TSignalSettings {
-    std::int32_t StopLossPips = 30;
-    std::int32_t TakeProfitPips = 30;
-    std::int32_t Decimals = 4;
-};
+using calc::TSignalSettings;
 
 struct TSignals {
     calc::TSignalOutput Short;  // the ten newest prices
@@ -66,7 +62,10 @@ struct TBacktestOptions {
     std::function<void(std::size_t done, std::size_t total)> OnProgress;
 };
 
-// Every `Step` bars from the first with fifty prices before it, to the last that has `Horizon`
+// The first bar a step is taken at, with kLongTermPrices prices before it.
+inline constexpr std::size_t kFirstStepBar = calc::kLongTermPrices;
+
+// Every `Step` bars from kFirstStepBar, to the last that has `Horizon`
 // bars after it. The result does not depend on `Jobs`.
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options);
 

@@ -127,9 +127,10 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     test.Seed = options.Seed.value_or(1);
     const std::vector<double> prices = ForFile(file, [&] {
         std::vector<double> history = ReadPrices(file, options);
-        if (history.size() < 51 + options.Horizon) {
+        if (history.size() < kFirstStepBar + 1 + options.Horizon) {
             throw rt::Exception("The file holds only " + PricesText(history.size()) +
-                                "; a walk-forward test needs at least " + std::to_string(51 + options.Horizon) + ".");
+                                "; a walk-forward test needs at least " +
+                                std::to_string(kFirstStepBar + 1 + options.Horizon) + ".");
         }
         return history;
     });

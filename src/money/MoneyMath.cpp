@@ -12,17 +12,6 @@ namespace money {
 
 namespace {
 
-double Finite(double value)
-{
-    if (std::isnan(value)) {
-        throw rt::EInvalidOp();
-    }
-    if (std::isinf(value)) {
-        throw rt::EOverflow();
-    }
-    return value;
-}
-
 // From 2^53 on every double is whole.
 constexpr double kAllWhole = 0x1p53;
 
@@ -50,7 +39,7 @@ std::string WholeDigits(double value)
 // printf's "%.<decimals>f" below kAllWhole; above it the whole digits and zero decimals.
 std::string Fixed(double value, int decimals)
 {
-    if (std::fabs(Finite(value)) >= kAllWhole) {
+    if (std::fabs(rt::CheckFinite(value)) >= kAllWhole) {
         return WholeDigits(value) + (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0') : "");
     }
     if (value == 0) {
@@ -70,40 +59,31 @@ int UsableDecimals(std::int32_t decimals) { return std::clamp(decimals, 0, kMaxD
 
 double RiskMoneyOf(const TAccount& account)
 {
-    return Finite(static_cast<double>(account.Account) * (static_cast<double>(account.RiskPercent) / 100.0) *
-                  account.PipCost);
+    return rt::CheckFinite(static_cast<double>(account.Account) * (static_cast<double>(account.RiskPercent) / 100.0) *
+                           account.PipCost);
 }
 
 std::string WholeMoneyText(double money)
 {
-    if (std::fabs(Finite(money)) < kAllWhole) {
+    if (std::fabs(rt::CheckFinite(money)) < kAllWhole) {
         return rt::IntToStr(rt::RoundHalfEven(money)) + "$";
     }
     return Fixed(money, 0) + "$";
-}
-
-std::int32_t PipFactorFor(std::int32_t decimals)
-{
-    std::int32_t factor = 1;
-    for (int i = 0; i < UsableDecimals(decimals); ++i) {
-        factor *= 10;
-    }
-    return factor;
 }
 
 TTradeFigures CalculateTrade(const TOrder& order, double pipCost, std::int32_t pipFactor, double riskMoney)
 {
     TTradeFigures figures;
     try {
-        const double riskPips = Finite(std::fabs(order.Open - order.StopLoss) * pipFactor);
+        const double riskPips = rt::CheckFinite(std::fabs(order.Open - order.StopLoss) * pipFactor);
         figures.RiskPips = riskPips;
-        const double tradeRisk = Finite(riskPips * pipCost);
+        const double tradeRisk = rt::CheckFinite(riskPips * pipCost);
         figures.TradeRisk = tradeRisk;
-        const double rewardPips = Finite(std::fabs(order.Limit - order.Open) * pipFactor);
+        const double rewardPips = rt::CheckFinite(std::fabs(order.Limit - order.Open) * pipFactor);
         figures.RewardPips = rewardPips;
-        figures.TradeReward = Finite(rewardPips * pipCost);
-        figures.ProfitRatio = Finite(rt::CheckedDiv(rewardPips, riskPips));
-        figures.LotsToTrade = Finite(rt::CheckedDiv(riskMoney, tradeRisk));
+        figures.TradeReward = rt::CheckFinite(rewardPips * pipCost);
+        figures.ProfitRatio = rt::CheckFinite(rt::CheckedDiv(rewardPips, riskPips));
+        figures.LotsToTrade = rt::CheckFinite(rt::CheckedDiv(riskMoney, tradeRisk));
     } catch (const rt::EMathError&) {
         // The figures so far stand; the caller reports the failure.
     }
@@ -132,12 +112,12 @@ std::string FormatBarValue(double value, std::int32_t decimals)
 TPieShares PieShares(double riskPips, double rewardPips)
 {
     // Halved first, so that two pips near the top of the double range still add up.
-    const double risk = Finite(riskPips) / 2;
-    const double reward = Finite(rewardPips) / 2;
+    const double risk = rt::CheckFinite(riskPips) / 2;
+    const double reward = rt::CheckFinite(rewardPips) / 2;
     const double riskShare = rt::CheckedDiv(risk, risk + reward) * 100;
     return {riskShare, 100 - riskShare};
 }
 
-std::string PercentText(double percent) { return rt::IntToStr(rt::RoundHalfEven(Finite(percent))) + "%"; }
+std::string PercentText(double percent) { return rt::IntToStr(rt::RoundHalfEven(rt::CheckFinite(percent))) + "%"; }
 
 }  // namespace money

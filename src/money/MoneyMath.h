@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Pips.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +12,8 @@ namespace money {
 
 // A risk above this share of the account needs the user's confirmation.
 inline constexpr std::int32_t kMaxRecommendedRisk = 5;
-// Decimals beyond this would not give a pip factor that fits 32 bits; the calculation window
-// limits its pip divisor the same way.
-inline constexpr std::int32_t kMaxDecimals = 9;
+// Decimals beyond this would not give a pip factor that fits 32 bits.
+inline constexpr std::int32_t kMaxDecimals = rt::kMaxPipDecimals;
 
 struct TAccount {
     std::int32_t Account = 0;      // whole money
@@ -25,9 +26,6 @@ double RiskMoneyOf(const TAccount& account);
 
 // The money rounded to whole units (a half to the even neighbour) followed by "$".
 std::string WholeMoneyText(double money);
-
-// 10 to the power of the decimals, limited to 0 .. kMaxDecimals.
-std::int32_t PipFactorFor(std::int32_t decimals);
 
 struct TOrder {
     double Open = 0;

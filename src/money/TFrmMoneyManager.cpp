@@ -2,6 +2,7 @@
 
 #include "money/MoneyTexts.h"
 #include "runtime/Convert.h"
+#include "runtime/Pips.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
@@ -261,7 +262,7 @@ void TFrmMoneyManager::FormShow()
     std::int32_t decimals = settings::kDefaultDecimals;
     settings::ReadTimeFrameOptions(0, stopLoss, takeProfit, decimals);
     ManagerDecimals = decimals;
-    PipFactor = money::PipFactorFor(decimals);
+    PipFactor = rt::PipDivisorFor(decimals);
 }
 
 void TFrmMoneyManager::AccountEditChange()

@@ -94,7 +94,7 @@ TIniSection TIniFile::ParseSection(std::string_view text, const std::string& sec
         text.remove_prefix(3);
     }
     bool inSection = false;
-    for (const auto& line : SplitLines(std::string(text))) {
+    for (const auto& line : SplitLines(text)) {
         if (const auto name = SectionName(line)) {
             inSection = SameText(*name, section);
         } else if (inSection) {

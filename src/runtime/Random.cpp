@@ -1,6 +1,7 @@
 #include "runtime/Random.h"
 
 #include <chrono>
+#include <utility>
 
 namespace rt::Random {
 
@@ -77,6 +78,9 @@ std::int32_t NextInt(std::int32_t range)
     return static_cast<std::int32_t>((TheGenerator().Next() >> 32) * static_cast<std::uint64_t>(range) >> 32);
 }
 
-void SetSeedSource(std::function<std::uint64_t()> source) { SeedSource() = std::move(source); }
+std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source)
+{
+    return std::exchange(SeedSource(), std::move(source));
+}
 
 }  // namespace rt::Random

@@ -16,8 +16,8 @@ double NextDouble();
 // Uniform whole number in [0, range); 0 when range <= 0.
 std::int32_t NextInt(std::int32_t range);
 
-// Replaces the clock as the source of Randomize's seeds on this thread; an empty function restores
-// the clock.
-void SetSeedSource(std::function<std::uint64_t()> source);
+// Replaces the clock as the source of Randomize's seeds on this thread, and returns the source it
+// replaces (empty for the clock); an empty function restores the clock.
+std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source);
 
 }  // namespace rt::Random

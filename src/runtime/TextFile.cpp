@@ -1,6 +1,7 @@
 #include "runtime/TextFile.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/LineReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,27 +69,14 @@ std::string ReadFileText(const std::string& path)
     return text;
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<std::string> SplitLines(std::string_view text)
 {
+    TTextSource source(text);
+    TLineReader reader(source, {.FirstRead = text.size() + 1, .LongestLine = text.size() + 1});
     std::vector<std::string> lines;
-    std::string current;
-    bool pending = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            pending = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            current.push_back(c);
-            pending = true;
-        }
-    }
-    if (pending) {
-        lines.push_back(std::move(current));
+    std::string_view line;
+    while (reader.Next(line)) {
+        lines.emplace_back(line);
     }
     return lines;
 }

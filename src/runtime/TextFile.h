@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -15,7 +16,7 @@ void CheckFileReadable(const std::string& path);
 
 // Lines ended by CR LF, a lone LF or a lone CR; a final line without an ending counts, a final
 // ending does not start an empty line.
-std::vector<std::string> SplitLines(const std::string& text);
+std::vector<std::string> SplitLines(std::string_view text);
 
 // Replaces `path` atomically: the text goes to a temporary file in the same folder, which is then
 // renamed over the target, so a failed write leaves the previous file whole; temporary files of

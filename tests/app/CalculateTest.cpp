@@ -17,7 +17,9 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -50,7 +52,8 @@ protected:
         return logs.isEmpty() ? std::vector<std::string>{} : rt::SplitLines(folder.Read(logs[0].toStdString()));
     }
 
-    TfrmNeuralNetExtend w;
+    TTeachingLock lock;
+    TfrmNeuralNetExtend w{&lock};
 };
 
 TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
@@ -145,6 +148,54 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSamePricesAndSeed)
     if (w.ShortSignal != calc::kNoTrade) {
         EXPECT_EQ(rt::FormatPrice(fromCli.Short.Decision.StopLoss, 4), w.StopLossShortStaticText->text().toStdString());
     }
+}
+
+// The window after a load and the command line on the same history: the same signals, levels,
+// predictions and percentages, for histories shorter than, as long as and longer than the fifty
+// prices the long term learns from.
+TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAndSeed)
+{
+    const std::uint64_t seed = 777;  // the fixture's
+    int traded = 0;
+    for (const int count : {10, 11, 37, 50, 80}) {
+        SCOPED_TRACE(count);
+        std::vector<double> history;
+        std::string csv;
+        for (int i = 0; i < count; ++i) {
+            const std::string text = rt::FormatFixed(1.3000 + 0.0040 * std::sin(0.7 * i) + 0.0003 * i, 4);
+            history.push_back(rt::StrToFloat(text));
+            csv += "2008.01.02,10:00,1.1,1.3,1.0," + text + ",100\r\n";
+        }
+        const std::string name = "history" + std::to_string(count) + ".csv";
+        std::ofstream(folder.File(name), std::ios::binary) << csv;
+        TfrmNeuralNetExtend window{&lock};
+        dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
+        window.LoadButtonClick();
+        ASSERT_EQ(window.ComboBox1->currentText(), "From File");
+        window.CalculateButtonClick();
+        ASSERT_FALSE(window.NotCalculated);
+
+        const cli::TSignals fromCli = cli::ComputeSignals(history, {30, 30, 4}, &seed);
+        EXPECT_EQ(fromCli.Short.Series, window.ShortSeries.values());
+        EXPECT_EQ(fromCli.Long.Series, window.LongSeries.values());
+        EXPECT_EQ(window.LongSeries.size(), std::min<std::size_t>(history.size(), calc::kLongTermPrices) + 1);
+        EXPECT_EQ(fromCli.Short.Decision.Signal, window.ShortSignal);
+        EXPECT_EQ(fromCli.Long.Decision.Signal, window.LongSignal);
+        EXPECT_EQ(fromCli.Short.Decision.Buy, window.ShortBuyPercent);
+        EXPECT_EQ(fromCli.Short.Decision.Sell, window.ShortSellPercent);
+        EXPECT_EQ(fromCli.Long.Decision.Buy, window.LongBuyPercent);
+        EXPECT_EQ(fromCli.Long.Decision.Sell, window.LongSellPercent);
+        traded += (fromCli.Short.Decision.Signal != calc::kNoTrade) + (fromCli.Long.Decision.Signal != calc::kNoTrade);
+        for (const auto& [out, stopLoss, takeProfit] :
+             {std::tuple(fromCli.Short, window.StopLossShortStaticText, window.TakeProfitShortStaticText),
+              std::tuple(fromCli.Long, window.StopLossLongStaticText, window.TakeProfitLongStaticText)}) {
+            if (out.Decision.Signal != calc::kNoTrade) {
+                EXPECT_EQ(rt::FormatPrice(out.Decision.StopLoss, 4), stopLoss->text().toStdString());
+                EXPECT_EQ(rt::FormatPrice(out.Decision.TakeProfit, 4), takeProfit->text().toStdString());
+            }
+        }
+    }
+    EXPECT_GT(traded, 4) << "levels compared";
 }
 
 TEST_F(Calculate, FiftyAndSeventyPipsAroundOnePointTwo)
@@ -342,7 +393,8 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
 // and the results belong to the prices read when Calculate was pressed.
 TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtPrices)
 {
-    TfrmNeuralNetExtend other;
+    TfrmNeuralNetExtend other{&lock};
+    TfrmNeuralNetExtend apart;  // with a lock of its own
     Fill(1, Line(1.3300, 0.0010));
     Fill(11, Line(1.3300, 0.0012));
     for (int k = 1; k <= 10; ++k) {
@@ -377,8 +429,9 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
                 EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
             }
         }
-        const TfrmNeuralNetExtend opened;
+        const TfrmNeuralNetExtend opened{&lock};
         EXPECT_FALSE(opened.Image12->isEnabled()) << "opened while another window teaches";
+        EXPECT_TRUE(apart.Image12->isEnabled()) << "another lock";
 
         // The user's attempts: clear the short row, Add, type into a price, change the time frame
         // and the decimals, Options, Clear, Load, Calculate elsewhere, close the window.

@@ -61,15 +61,6 @@ TEST(RiskMoney, WholeMoneyRoundsHalvesToEvenAndWritesLargeAmountsInFull)
     EXPECT_EQ(largest, "17976931348623157" + std::string(292, '0') + "$");
 }
 
-TEST(PipFactor, IsTenToTheDecimalsWithinTheRangeThatFits)
-{
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1},      {1, 10},         {2, 100},         {4, 10000},
-                                                           {5, 100000}, {9, 1000000000}, {12, 1000000000}, {-1, 1}};
-    for (const auto& [decimals, factor] : cases) {
-        EXPECT_EQ(money::PipFactorFor(decimals), factor) << decimals;
-    }
-}
-
 std::string Text(const std::optional<double>& value, const char* suffix = "")
 {
     return value ? money::TwoDecimals(*value) + suffix : "-";

@@ -1,6 +1,8 @@
 #include "TempFolder.h"
 #include "runtime/Component.h"
 #include "runtime/Exceptions.h"
+#include "runtime/LineReader.h"
+#include "runtime/Pips.h"
 #include "runtime/Random.h"
 #include "runtime/StringList.h"
 #include "runtime/TextFile.h"
@@ -9,11 +11,67 @@
 
 namespace {
 
-TEST(TextFile, LinesEndWithCrLfLfOrCr)
+// Hands out at most one byte a read, so a CR LF falls across reads and the buffer grows.
+class TTrickle final : public rt::TByteSource {
+public:
+    explicit TTrickle(std::string_view text) : text_(text) {}
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        if (text_.empty() || size == 0) {
+            return 0;
+        }
+        buffer[0] = text_.front();
+        text_.remove_prefix(1);
+        return 1;
+    }
+
+private:
+    std::string_view text_;
+};
+
+std::vector<std::string> ReadLines(rt::TByteSource& source, const rt::TLineReaderLimits& limits)
 {
-    EXPECT_EQ(rt::SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(rt::SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(rt::SplitLines("").empty());
+    rt::TLineReader reader(source, limits);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+TEST(TextFile, LinesEndWithCrLfLfOrCrHoweverTheBytesArrive)
+{
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\r\r\nb\n\r", {"a", "", "b", ""}},
+        {"\n", {""}},
+        {"", {}},
+        {"long line without an end", {"long line without an end"}},
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(rt::SplitLines(text), lines) << text;
+        TTrickle trickle(text);
+        EXPECT_EQ(ReadLines(trickle, {.FirstRead = 1, .LongestLine = 64}), lines) << text;
+    }
+}
+
+TEST(TextFile, AReaderOfTextRefusesNulAndOverlongLinesAndSkipsAByteOrderMark)
+{
+    const rt::TLineReaderLimits text{.FirstRead = 2, .LongestLine = 8, .TextOnly = true};
+    rt::TTextSource marked("\xEF\xBB\xBF"
+                           "a\nb");
+    EXPECT_EQ(ReadLines(marked, text), (std::vector<std::string>{"a", "b"}));
+    rt::TTextSource nul(std::string_view("a\n\0b", 4));
+    EXPECT_THROW(ReadLines(nul, text), rt::ENotText);
+    rt::TTextSource fits("1234567\n");
+    EXPECT_EQ(ReadLines(fits, text), (std::vector<std::string>{"1234567"}));
+    rt::TTextSource overlong("123456789\n");
+    EXPECT_THROW(ReadLines(overlong, text), rt::ENotText);
+    // Other text keeps a NUL and a mark as they are.
+    EXPECT_EQ(rt::SplitLines(std::string_view("\xEF\xBB\xBF\0", 4)),
+              (std::vector<std::string>{std::string("\xEF\xBB\xBF\0", 4)}));
 }
 
 TEST(TextFile, MissingFileNamesTheFile)
@@ -23,6 +81,15 @@ TEST(TextFile, MissingFileNamesTheFile)
         FAIL();
     } catch (const rt::EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file \"/nonexistent/1.txt\". File not found");
+    }
+}
+
+TEST(Pips, DivisorIsTenToTheDecimalsWithinTheRangeThatFits)
+{
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1},      {1, 10},         {2, 100},         {4, 10000},
+                                                           {5, 100000}, {9, 1000000000}, {12, 1000000000}, {-1, 1}};
+    for (const auto& [decimals, factor] : cases) {
+        EXPECT_EQ(rt::PipDivisorFor(decimals), factor) << decimals;
     }
 }
 
