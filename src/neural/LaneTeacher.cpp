@@ -76,20 +76,36 @@ template <bool Logistic>
     return Logistic ? alpha * y * (1.0 - y) : net.Derivative(y);
 }
 
+// The flat copy's arrays as plain pointers, taken once an epoch: a lane store may write any
+// memory as far as the compiler knows, and would otherwise make it fetch every array again.
+struct TFlatView {
+    std::size_t Layers;
+    const std::size_t *Size, *Width, *Weight, *Unit;
+    double *Weights, *LastChanges, *Outputs, *Deltas;
+
+    explicit TFlatView(TFlatNet& f)
+        : Layers(f.Size.size()), Size(f.Size.data()), Width(f.Width.data()), Weight(f.Weight.data()),
+          Unit(f.Unit.data()), Weights(f.Weights.data()), LastChanges(f.LastChanges.data()), Outputs(f.Outputs.data()),
+          Deltas(f.Deltas.data())
+    {
+    }
+};
+
 // After this, each neuron's output is Transfer(sum over inputs of weight times input, plus the
 // bias weight), layer by layer from the inputs.
 template <class V, bool Logistic>
-[[gnu::always_inline]] inline void Forward(TFlatNet& f, const TNeuralNetBP& net, double alpha,
+[[gnu::always_inline]] inline void Forward(const TFlatView& f, const TNeuralNetBP& net, double alpha,
                                            const TVectorFloat& inputs)
 {
     constexpr std::size_t kLanes = rt::kLanesIn<V>;
-    double* const out = f.Outputs.data();
+    double* const out = f.Outputs;
     std::copy_n(inputs.begin(), f.Size[0], out);
-    for (std::size_t a = 1; a < f.Size.size(); ++a) {
+    for (std::size_t a = 1; a < f.Layers; ++a) {
         const std::size_t n = f.Size[a - 1];
         const std::size_t width = f.Width[a];
         const double* in = out + f.Unit[a - 1];
-        const double* w = f.Weights.data() + f.Weight[a];
+        const double* w = f.Weights + f.Weight[a];
+        double* layerOut = out + f.Unit[a];
         for (std::size_t j = 0; j < width; j += kLanes) {
             V sum{};
             for (std::size_t i = 0; i < n; ++i) {
@@ -98,13 +114,13 @@ template <class V, bool Logistic>
             sum += rt::LoadLanes<V>(w + n * width + j);
             const V x = -alpha * sum;
             if (Logistic && rt::AllLanes(x <= rt::kMaxExpArgument)) [[likely]] {
-                rt::StoreLanes(out + f.Unit[a] + j, 1.0 / (1.0 + rt::Exp(x)));
+                rt::StoreLanes(layerOut + j, 1.0 / (1.0 + rt::Exp(x)));
             } else {
                 // Transfer raises the overflow or the invalid operation of the lane that has one;
                 // the neurons before it keep their new outputs, as one by one. A padding neuron
                 // is no neuron: an overriding Transfer never sees it.
                 for (std::size_t l = 0; l < kLanes && j + l < f.Size[a]; ++l) {
-                    out[f.Unit[a] + j + l] = net.Transfer(sum[l]);
+                    layerOut[j + l] = net.Transfer(sum[l]);
                 }
             }
         }
@@ -112,10 +128,10 @@ template <class V, bool Logistic>
 }
 
 // Half the sum over the output neurons of (output - desired) squared.
-[[gnu::always_inline]] inline double PatternError(const TFlatNet& f, const TVectorFloat& desired)
+[[gnu::always_inline]] inline double PatternError(const TFlatView& f, const TVectorFloat& desired)
 {
-    const std::size_t last = f.Size.size() - 1;
-    const double* out = f.Outputs.data() + f.Unit[last];
+    const std::size_t last = f.Layers - 1;
+    const double* out = f.Outputs + f.Unit[last];
     double error = 0;
     for (std::size_t i = 0; i < f.Size[last]; ++i) {
         const double e = out[i] - desired[i];
@@ -126,33 +142,36 @@ template <class V, bool Logistic>
 
 // After this, each output delta is (output - desired) times the derivative at the output.
 template <bool Logistic>
-[[gnu::always_inline]] inline void OutputDeltas(TFlatNet& f, const TNeuralNetBP& net, double alpha,
+[[gnu::always_inline]] inline void OutputDeltas(const TFlatView& f, const TNeuralNetBP& net, double alpha,
                                                 const TVectorFloat& desired)
 {
-    const std::size_t last = f.Size.size() - 1;
+    const std::size_t last = f.Layers - 1;
+    const double* out = f.Outputs + f.Unit[last];
+    double* delta = f.Deltas + f.Unit[last];
     for (std::size_t i = 0; i < f.Size[last]; ++i) {
-        const double y = f.Outputs[f.Unit[last] + i];
-        f.Deltas[f.Unit[last] + i] = (y - desired[i]) * DerivativeAt<Logistic>(net, alpha, y);
+        const double y = out[i];
+        delta[i] = (y - desired[i]) * DerivativeAt<Logistic>(net, alpha, y);
     }
 }
 
 // After this, each hidden delta is the derivative at its output times the sum of outgoing weight
 // times delta, from the last hidden layer back to the first.
 template <bool Logistic>
-[[gnu::always_inline]] inline void HiddenDeltas(TFlatNet& f, const TNeuralNetBP& net, double alpha)
+[[gnu::always_inline]] inline void HiddenDeltas(const TFlatView& f, const TNeuralNetBP& net, double alpha)
 {
-    double* const delta = f.Deltas.data();
-    for (std::size_t a = f.Size.size() - 1; a-- > 1;) {
+    for (std::size_t a = f.Layers - 1; a-- > 1;) {
         const std::size_t next = f.Size[a + 1];
         const std::size_t width = f.Width[a + 1];
-        const double* w = f.Weights.data() + f.Weight[a + 1];
-        const double* nextDelta = delta + f.Unit[a + 1];
+        const double* w = f.Weights + f.Weight[a + 1];
+        const double* nextDelta = f.Deltas + f.Unit[a + 1];
+        const double* out = f.Outputs + f.Unit[a];
+        double* delta = f.Deltas + f.Unit[a];
         for (std::size_t i = 0; i < f.Size[a]; ++i) {
             double s = 0;
             for (std::size_t k = 0; k < next; ++k) {
                 s = w[i * width + k] * nextDelta[k] + s;
             }
-            delta[f.Unit[a] + i] = DerivativeAt<Logistic>(net, alpha, f.Outputs[f.Unit[a] + i]) * s;
+            delta[i] = DerivativeAt<Logistic>(net, alpha, out[i]) * s;
         }
     }
 }
@@ -161,18 +180,18 @@ template <bool Logistic>
 // momentum times its last change (the bias: its last change times momentum plus the step), and
 // that change is its last change.
 template <class V>
-[[gnu::always_inline]] inline void UpdateWeights(TFlatNet& f, double rate, double momentum)
+[[gnu::always_inline]] inline void UpdateWeights(const TFlatView& f, double rate, double momentum)
 {
     constexpr std::size_t kLanes = rt::kLanesIn<V>;
-    const double* const out = f.Outputs.data();
-    for (std::size_t a = 1; a < f.Size.size(); ++a) {
+    for (std::size_t a = 1; a < f.Layers; ++a) {
         const std::size_t n = f.Size[a - 1];
         const std::size_t width = f.Width[a];
-        const double* in = out + f.Unit[a - 1];
-        double* w = f.Weights.data() + f.Weight[a];
-        double* changes = f.LastChanges.data() + f.Weight[a];
+        const double* in = f.Outputs + f.Unit[a - 1];
+        const double* delta = f.Deltas + f.Unit[a];
+        double* w = f.Weights + f.Weight[a];
+        double* changes = f.LastChanges + f.Weight[a];
         for (std::size_t j = 0; j < width; j += kLanes) {
-            const V step = -rate * rt::LoadLanes<V>(f.Deltas.data() + f.Unit[a] + j);
+            const V step = -rate * rt::LoadLanes<V>(delta + j);
             for (std::size_t i = 0; i <= n; ++i) {
                 const std::size_t at = i * width + j;
                 const V previous = rt::LoadLanes<V>(changes + at);
@@ -184,9 +203,12 @@ template <class V>
     }
 }
 
+// One pattern: the same operations, in the same order, as SetInputsFromPattern, Propagate,
+// PatternError, ComputeDeltas and AdjustWeights on the objects. Returns the pattern's error.
 template <class V, bool Logistic>
-[[gnu::always_inline]] inline double TeachPatternFlat(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates,
-                                                      const TVectorFloat& inputs, const TVectorFloat& desired)
+[[gnu::always_inline]] inline double TeachPatternFlat(const TFlatView& f, const TNeuralNetBP& net,
+                                                      const TPassRates& rates, const TVectorFloat& inputs,
+                                                      const TVectorFloat& desired)
 {
     Forward<V, Logistic>(f, net, rates.Alpha, inputs);
     const double error = PatternError(f, desired);
@@ -196,35 +218,54 @@ template <class V, bool Logistic>
     return error;
 }
 
-double TeachPatternByNeuron(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates, const TVectorFloat& inputs,
-                            const TVectorFloat& desired)
+// The patterns of one epoch in `order`, counting the network's identified patterns and its
+// largest error as they go; returns the sum of the errors.
+template <class V, bool Logistic>
+[[gnu::always_inline]] inline double TeachEpochFlat(TFlatNet& f, TNeuralNetBP& net, const TVectorInt& order)
 {
-    return TeachPatternFlat<rt::Lanes2, false>(f, net, rates, inputs, desired);
+    const TPassRates rates{net.Alpha(), net.TeachRate(), net.Momentum()};
+    const TFlatView view(f);
+    const TMatrixFloat& inputs = net.InputPatterns();
+    const TMatrixFloat& outputs = net.OutputPatterns();
+    double sum = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const auto p = static_cast<std::size_t>(order[k]);
+        const double e = TeachPatternFlat<V, Logistic>(view, net, rates, inputs[p], outputs[p]);
+        if (e < net.IdentError) {
+            ++net.TeachIdentified;
+        }
+        sum += e;
+        if (k == 0 || e > net.CurrentMaxTeachError) {
+            net.CurrentMaxTeachError = e;
+        }
+    }
+    return sum;
 }
 
-double TeachPatternLogistic(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates, const TVectorFloat& inputs,
-                            const TVectorFloat& desired)
+double TeachEpochByNeuron(TFlatNet& f, TNeuralNetBP& net, const TVectorInt& order)
 {
-    return TeachPatternFlat<rt::Lanes2, true>(f, net, rates, inputs, desired);
+    return TeachEpochFlat<rt::Lanes2, false>(f, net, order);
+}
+
+double TeachEpochLogistic(TFlatNet& f, TNeuralNetBP& net, const TVectorInt& order)
+{
+    return TeachEpochFlat<rt::Lanes2, true>(f, net, order);
 }
 
 #if defined(__x86_64__)
-// The same pass built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
+// The same epoch built for AVX2, four lanes to a register. It adds no fused multiply-add, so the
 // numbers are those of the SSE2 pass. Everything it calls is inlined into it (flatten): a call
 // that passed lanes to code built for the default registers would pass them where that code
 // does not look.
-[[gnu::target("avx2"), gnu::flatten]] double TeachPatternLogisticAvx2(TFlatNet& f, const TNeuralNetBP& net,
-                                                                      const TPassRates& rates,
-                                                                      const TVectorFloat& inputs,
-                                                                      const TVectorFloat& desired)
+[[gnu::target("avx2"), gnu::flatten]] double TeachEpochLogisticAvx2(TFlatNet& f, TNeuralNetBP& net,
+                                                                    const TVectorInt& order)
 {
-    return TeachPatternFlat<rt::Lanes4, true>(f, net, rates, inputs, desired);
+    return TeachEpochFlat<rt::Lanes4, true>(f, net, order);
 }
 #else
-double TeachPatternLogisticAvx2(TFlatNet& f, const TNeuralNetBP& net, const TPassRates& rates,
-                                const TVectorFloat& inputs, const TVectorFloat& desired)
+double TeachEpochLogisticAvx2(TFlatNet& f, TNeuralNetBP& net, const TVectorInt& order)
 {
-    return TeachPatternLogistic(f, net, rates, inputs, desired);
+    return TeachEpochLogistic(f, net, order);
 }
 #endif
 
@@ -258,25 +299,22 @@ TLaneTeacher::~TLaneTeacher()
     net_.teacher_ = nullptr;
 }
 
-double TLaneTeacher::TeachPattern(int pattern)
+double TLaneTeacher::TeachEpoch(const TVectorInt& order)
 {
     if (!loaded_) {
         flat_.Load(net_.Layers_);
         loaded_ = true;
     }
     newer_ = true;
-    const TPassRates rates{net_.Alpha(), net_.TeachRate(), net_.Momentum()};
-    const TVectorFloat& inputs = net_.InputPatterns()[static_cast<std::size_t>(pattern)];
-    const TVectorFloat& desired = net_.OutputPatterns()[static_cast<std::size_t>(pattern)];
     switch (pass_) {
     case TPass::ByNeuron:
-        return TeachPatternByNeuron(flat_, net_, rates, inputs, desired);
+        return TeachEpochByNeuron(flat_, net_, order);
     case TPass::LogisticAvx2:
-        return TeachPatternLogisticAvx2(flat_, net_, rates, inputs, desired);
+        return TeachEpochLogisticAvx2(flat_, net_, order);
     case TPass::Logistic:
         break;
     }
-    return TeachPatternLogistic(flat_, net_, rates, inputs, desired);
+    return TeachEpochLogistic(flat_, net_, order);
 }
 
 void TLaneTeacher::HandBack()

@@ -45,10 +45,11 @@ public:
     TLaneTeacher(const TLaneTeacher&) = delete;
     TLaneTeacher& operator=(const TLaneTeacher&) = delete;
 
-    // One pattern of an epoch: the same operations, in the same order, as SetInputsFromPattern,
-    // Propagate, PatternError, ComputeDeltas and AdjustWeights on the objects, so every weight
-    // ends exactly as the objects would have it. Returns the pattern's error.
-    double TeachPattern(int pattern);
+    // The patterns of one epoch in `order`, each with the same operations, in the same order, as
+    // SetInputsFromPattern, Propagate, PatternError, ComputeDeltas and AdjustWeights on the
+    // objects, so every weight ends exactly as the objects would have it. Counts the network's
+    // TeachIdentified and CurrentMaxTeachError pattern by pattern; returns the sum of the errors.
+    double TeachEpoch(const TVectorInt& order);
     // The objects get the copy's state; the next pattern starts from theirs, since whatever looks
     // at them may also change them.
     void HandBack();

@@ -575,20 +575,10 @@ void TNeuralNetBP::Teach()
             teacher.Reload();
         }
         teacher.BeginEpoch();
-        double sum = 0;
         CurrentMaxTeachError = 0;
         TeachIdentified = 0;
         ShufflePatterns();
-        for (int k = 0; k < PatternCount_; ++k) {
-            const double e = teacher.TeachPattern(PatternOrder[static_cast<std::size_t>(k)]);
-            if (e < IdentError) {
-                ++TeachIdentified;
-            }
-            sum += e;
-            if (k == 0 || e > CurrentMaxTeachError) {
-                CurrentMaxTeachError = e;
-            }
-        }
+        const double sum = teacher.TeachEpoch(PatternOrder);
         if (PatternCount_ > 0) {
             SetDesiredFromPattern(PatternOrder[static_cast<std::size_t>(PatternCount_ - 1)]);
         }
