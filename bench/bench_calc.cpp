@@ -4,7 +4,7 @@
 
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
 #include "ui/PictureButton.h"

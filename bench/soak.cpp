@@ -6,7 +6,7 @@
 
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/ProcessStatus.h"
 #include "ui/PictureButton.h"

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a layer above its own, or when a Qt-free file includes Qt.
+"""Fails when a source file includes a layer above its own, when a Qt-free file includes Qt, or
+when a library's sources and the tree disagree about which files are windows.
 
-Levels, lowest first: runtime; signal and neural; the Qt-free libraries of settings, calc,
-analysis and money; ui; the windows (the *_ui libraries and app). cli and fuzz are Qt-free and
-may use every Qt-free level. A file's level is its CMake library's; a header goes with its .cpp,
-and a header without one goes with its folder (Qt-free unless it includes Qt or ui)."""
+A file's path says its level. Lowest first: runtime; signal and neural; the Qt-free cores of
+settings, calc, analysis and money; ui; the windows (every file under a feature's window/ folder,
+and app). cli and fuzz are Qt-free and may use every Qt-free level. In a feature folder the core
+library's sources sit in the folder itself and the *_ui library's in its window/ folder."""
 import os
 import pathlib
 import re
@@ -15,6 +16,7 @@ src = root / "src"
 FOLDER_LEVEL = {"runtime": 0, "signal": 1, "neural": 1, "settings": 2, "calc": 2, "analysis": 2, "money": 2,
                 "ui": 3, "app": 4, "cli": 5}
 WINDOWS = 4
+WINDOW_FOLDER = "window"
 include_re = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -22,31 +24,30 @@ def includes(path):
     return include_re.findall(path.read_text(encoding="utf-8"))
 
 
-def library_levels():
-    """The level of every .cpp listed in a library of src/<folder>/CMakeLists.txt."""
-    levels = {}
-    for cmake in src.glob("*/CMakeLists.txt"):
-        folder = cmake.parent.name
-        text = cmake.read_text(encoding="utf-8")
-        for name, body in re.findall(r"add_(?:library|executable)\((\S+)([^)]*)\)", text):
-            windows = folder == "app" or (name.endswith("_ui") and folder != "ui")
-            level = WINDOWS if windows else FOLDER_LEVEL[folder]
-            for source in re.findall(r"[\w/]+\.cpp", body):
-                levels[cmake.parent / source] = level
-    return levels
+def feature(path):
+    return path.relative_to(src).parts[0]
 
 
-def level_of(path, levels):
-    if path.suffix == ".cpp":
-        return levels.get(path, FOLDER_LEVEL[path.parent.name])
-    cpp = path.with_suffix(".cpp")
-    if cpp.exists():
-        return level_of(cpp, levels)
-    folder_level = FOLDER_LEVEL[path.parent.name]
-    if folder_level == 2 and any(q == "<" and name.startswith("Q") or name.startswith("ui/")
-                                 for q, name in includes(path)):
+def level_of(path):
+    if WINDOW_FOLDER in path.relative_to(src).parts[1:-1]:
         return WINDOWS
-    return folder_level
+    return FOLDER_LEVEL[feature(path)]
+
+
+def library_faults():
+    """Sources of a *_ui library outside window/, or of a core library inside it."""
+    faults = []
+    for cmake in src.rglob("CMakeLists.txt"):
+        text = cmake.read_text(encoding="utf-8")
+        for name, body in re.findall(r"add_library\((\S+)([^)]*)\)", text):
+            if feature(cmake) in ("ui", "app", "cli"):
+                continue
+            for source in re.findall(r"[\w/]+\.cpp", body):
+                in_window = level_of(cmake.parent / source) == WINDOWS
+                if in_window != name.endswith("_ui"):
+                    faults.append(f"{(cmake.parent / source).relative_to(root)}: in {name}, "
+                                  + ("under" if in_window else "outside") + f" {WINDOW_FOLDER}/")
+    return faults
 
 
 def resolve(path, quote, name):
@@ -55,15 +56,15 @@ def resolve(path, quote, name):
     candidates = ([path.parent / name] if quote == '"' else []) + [src / name]
     for candidate in candidates:
         candidate = pathlib.Path(os.path.normpath(candidate))
-        if candidate.is_file() and candidate.parent.parent == src:
+        if candidate.is_file() and src in candidate.parents:
             return candidate
     return None
 
 
-def allowed(level, target_level, target_folder, own_folder):
+def allowed(level, target_level, target_feature, own_feature):
     if level == 5:  # cli: the Qt-free core only
-        return target_level <= 2 or target_folder == own_folder
-    if target_folder == "cli" or (target_folder == "app" and own_folder != "app"):
+        return target_level <= 2 or target_feature == own_feature
+    if target_feature == "cli" or (target_feature == "app" and own_feature != "app"):
         return False
     if level == 3:  # ui stands on runtime alone
         return target_level in (0, 3)
@@ -71,13 +72,11 @@ def allowed(level, target_level, target_folder, own_folder):
 
 
 def main():
-    levels = library_levels()
-    faults = []
-    files = [p for p in src.rglob("*") if p.suffix in (".cpp", ".h")]
+    faults = library_faults()
+    files = [(p, level_of(p)) for p in src.rglob("*") if p.suffix in (".cpp", ".h")]
     files += [(p, 2) for p in (root / "fuzz").glob("*") if p.suffix in (".cpp", ".h")]
-    for entry in files:
-        path, level = entry if isinstance(entry, tuple) else (entry, level_of(entry, levels))
-        own_folder = path.parent.name
+    for path, level in files:
+        own_feature = feature(path) if src in path.parents else None
         for quote, name in includes(path):
             if quote == "<" and (name.startswith("Q") or name.startswith("qt")):
                 if level <= 2 or level == 5:
@@ -86,15 +85,15 @@ def main():
             target = resolve(path, quote, name)
             if target is None:
                 continue
-            target_level = level_of(target, levels)
-            if not allowed(level, target_level, target.parent.name, own_folder):
+            target_level = level_of(target)
+            if not allowed(level, target_level, feature(target), own_feature):
                 faults.append(f"{path.relative_to(root)} (level {level}) includes {name} (level {target_level})")
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) against the layers", file=sys.stderr)
+        print(f"{len(faults)} fault(s) against the layers", file=sys.stderr)
         return 1
-    print(f"layers: {len(files)} files, every include goes down or sideways")
+    print(f"layers: {len(files)} files, every include goes down or sideways, every window under {WINDOW_FOLDER}/")
     return 0
 
 

@@ -1,10 +1,10 @@
 #include "app/AppWindows.h"
 
-#include "analysis/TFrmMovingAverage.h"
-#include "analysis/TFrmSupportLines.h"
+#include "analysis/window/TFrmMovingAverage.h"
+#include "analysis/window/TFrmSupportLines.h"
 #include "app/TForm1.h"
-#include "calc/TfrmNeuralNetExtend.h"
-#include "money/TFrmMoneyManager.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
+#include "money/window/TFrmMoneyManager.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 // pictures and the mouse; prices 10..19 at positions 0..9 fill the chart.
 #include "ChartWindowTest.h"
 #include "TickProbe.h"
-#include "analysis/TFrmMovingAverage.h"
-#include "analysis/TFrmSupportLines.h"
+#include "analysis/window/TFrmMovingAverage.h"
+#include "analysis/window/TFrmSupportLines.h"
 
 #include <QChart>
 #include <QChartView>

@@ -5,10 +5,10 @@
 //                                    moved left, with the read-out under the pointer)
 //   QT_QPA_PLATFORM=offscreen ./chart_screenshot period|settings FILE.png     (the dialogs)
 // Both windows work on fifty example prices with four decimals.
-#include "analysis/TFrmMovingAverage.h"
-#include "analysis/TFrmSetLinesPeriod.h"
-#include "analysis/TFrmSetMAOptions.h"
-#include "analysis/TFrmSupportLines.h"
+#include "analysis/window/TFrmMovingAverage.h"
+#include "analysis/window/TFrmSetLinesPeriod.h"
+#include "analysis/window/TFrmSetMAOptions.h"
+#include "analysis/window/TFrmSupportLines.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 

@@ -1,7 +1,7 @@
 #include "ChartWindowTest.h"
 #include "analysis/MovingAverage.h"
-#include "analysis/TFrmMovingAverage.h"
-#include "analysis/TFrmSetMAOptions.h"
+#include "analysis/window/TFrmMovingAverage.h"
+#include "analysis/window/TFrmSetMAOptions.h"
 
 #include <QChart>
 #include <QChartView>

@@ -1,6 +1,6 @@
 #include "ChartWindowTest.h"
-#include "analysis/TFrmSetLinesPeriod.h"
-#include "analysis/TFrmSupportLines.h"
+#include "analysis/window/TFrmSetLinesPeriod.h"
+#include "analysis/window/TFrmSupportLines.h"
 
 #include <QApplication>
 #include <QChart>

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 #include "calc/SignalMath.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "cli/Backtest.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"

@@ -1,6 +1,6 @@
 #include "WindowTest.h"
 #include "calc/HelpTexts.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 #include "ui/WholeText.h"

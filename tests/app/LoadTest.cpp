@@ -1,5 +1,5 @@
 #include "WindowTest.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"

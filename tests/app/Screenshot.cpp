@@ -3,7 +3,7 @@
 // PRICES: "prices" for an example row, or ten comma-separated prices; both rows get them.
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Random.h"
 #include "ui/PictureButton.h"

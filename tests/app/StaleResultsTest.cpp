@@ -1,7 +1,7 @@
 // Results on screen that belong to earlier inputs are marked as such until the next Calculate.
 #include "WindowTest.h"
 #include "calc/CalcFile.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 

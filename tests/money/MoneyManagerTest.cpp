@@ -1,5 +1,5 @@
 #include "app/WindowTest.h"
-#include "money/TFrmMoneyManager.h"
+#include "money/window/TFrmMoneyManager.h"
 #include "ui/PictureButton.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Test utility: the money manager's three pages offscreen, saved as FOLDER/money_page1.png .. 3,
 // and page 2 again after Back as money_page4.png (its bars then in the settings' decimals).
 //   QT_QPA_PLATFORM=offscreen ./money_screenshot FOLDER [standard]
-#include "money/TFrmMoneyManager.h"
+#include "money/window/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
 #include "ui/PictureButton.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/TFrmChartBase.h"
+#include "analysis/window/TFrmChartBase.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "settings/TFrmOptions.h"
+#include "settings/window/TFrmOptions.h"
 
 #include "settings/TimeFrameOptions.h"
 #include "ui/Guard.h"

@@ -1,4 +1,4 @@
-#include "analysis/DialogSupport.h"
+#include "analysis/window/DialogSupport.h"
 
 #include <QGuiApplication>
 #include <QLocale>

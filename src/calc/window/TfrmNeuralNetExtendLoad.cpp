@@ -2,7 +2,7 @@
 // the take-over of the prices. A load either replaces the window's prices whole or changes nothing.
 
 #include "calc/PriceFile.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/SupportLines.h"
-#include "analysis/TFrmChartBase.h"
+#include "analysis/window/TFrmChartBase.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "analysis/TFrmChartBase.h"
+#include "analysis/window/TFrmChartBase.h"
 
 #include "analysis/AxisFormat.h"
 #include "runtime/Exceptions.h"

@@ -1,6 +1,6 @@
-#include "analysis/TFrmSetLinesPeriod.h"
+#include "analysis/window/TFrmSetLinesPeriod.h"
 
-#include "analysis/DialogSupport.h"
+#include "analysis/window/DialogSupport.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 
 #include "calc/HelpTexts.h"
 #include "runtime/Convert.h"

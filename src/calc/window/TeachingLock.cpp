@@ -1,4 +1,4 @@
-#include "calc/TeachingLock.h"
+#include "calc/window/TeachingLock.h"
 
 void TTeachingLock::Acquire()
 {

@@ -1,7 +1,7 @@
 // Results on screen that belong to earlier inputs: they stay visible, shaded, under a note that
 // says so, until the next Calculate puts results of the inputs in the boxes there.
 
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 
 #include <QLabel>
 

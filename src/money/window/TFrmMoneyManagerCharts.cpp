@@ -1,5 +1,5 @@
 // The money manager's three charts: no axes, no title, a clear back wall, the legend below.
-#include "money/TFrmMoneyManager.h"
+#include "money/window/TFrmMoneyManager.h"
 
 #include "runtime/Convert.h"
 

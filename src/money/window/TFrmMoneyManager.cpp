@@ -1,4 +1,4 @@
-#include "money/TFrmMoneyManager.h"
+#include "money/window/TFrmMoneyManager.h"
 
 #include "money/MoneyTexts.h"
 #include "runtime/Convert.h"

@@ -3,7 +3,7 @@
 #include "calc/SignalLog.h"
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Convert.h"
 #include "runtime/VectorState.h"

@@ -2,7 +2,7 @@
 // and the signal log.
 
 #include "calc/SignalLog.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"

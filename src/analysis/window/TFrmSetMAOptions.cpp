@@ -1,6 +1,6 @@
-#include "analysis/TFrmSetMAOptions.h"
+#include "analysis/window/TFrmSetMAOptions.h"
 
-#include "analysis/DialogSupport.h"
+#include "analysis/window/DialogSupport.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "analysis/TFrmMovingAverage.h"
+#include "analysis/window/TFrmMovingAverage.h"
 
 #include "analysis/MovingAverage.h"
-#include "analysis/TFrmSetMAOptions.h"
+#include "analysis/window/TFrmSetMAOptions.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"

@@ -4,7 +4,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
-#include "calc/TeachingLock.h"
+#include "calc/window/TeachingLock.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
 

@@ -2,7 +2,7 @@
 // results, and the question on closing.
 
 #include "calc/CalcFile.h"
-#include "calc/TfrmNeuralNetExtend.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"

@@ -1,6 +1,6 @@
-#include "analysis/TFrmSupportLines.h"
+#include "analysis/window/TFrmSupportLines.h"
 
-#include "analysis/TFrmSetLinesPeriod.h"
+#include "analysis/window/TFrmSetLinesPeriod.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
