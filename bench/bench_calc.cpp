@@ -1,6 +1,7 @@
 // A whole Calculate through the calculation window (offscreen), against the same two teachings
-// through the engine alone. BM_Calculate also reports the longest time the window's event loop
-// went unserved (max_gap_ms), measured by a 1 ms timer that runs during the Calculate.
+// through the engine alone, one after the other. BM_Calculate also reports the longest time the
+// window's event loop went unserved (max_gap_ms), measured by a 1 ms timer that runs during the
+// Calculate, while the window's workers teach.
 
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
@@ -97,6 +98,20 @@ void BM_CalculateBareTeaching(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CalculateBareTeaching)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The long term alone, as BM_CalculateBareTeaching teaches it: however the two terms share the
+// cores, a Calculate cannot end before its longer term has.
+void BM_CalculateLongTermAlone(benchmark::State& state)
+{
+    const calc::TSignalInput longInput =
+        calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
+    neural::TNeuralNetExtended longNet(nullptr);
+    calc::ApplySignalNetworkSettings(longNet);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, rt::ExecutablePath("2.txt")).Predicted);
+    }
+}
+BENCHMARK(BM_CalculateLongTermAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -37,6 +37,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     resize(1022, 736);
     // Made before the windows it locks, and a plain child, so it outlives every one of them.
     TeachingLock = new TTeachingLock(this);
+    connect(TeachingLock, &TTeachingLock::teachingChanged, this, [this](bool teaching) {
+        if (!teaching && closeWhenIdle_) {
+            closeWhenIdle_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
@@ -281,6 +287,9 @@ void TForm1::Exit1Click() { close(); }
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (TeachingLock->Locked()) {
+        // Teaching stops at its next epoch; the program closes as soon as it has.
+        closeWhenIdle_ = true;
+        TeachingLock->RequestStop();
         event->ignore();
         return;
     }

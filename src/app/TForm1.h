@@ -62,4 +62,6 @@ private:
     QPointer<QMdiSubWindow> centred_;
     QPointer<QMdiSubWindow> lastNew_;
     QPoint centredAt_;
+    // Closing was asked for while a window taught: the frame closes once teaching has stopped.
+    bool closeWhenIdle_ = false;
 };

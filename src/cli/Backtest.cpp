@@ -1,6 +1,7 @@
 #include "cli/Backtest.h"
 
 #include "calc/SignalNetwork.h"
+#include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
 #include "runtime/Random.h"
 
@@ -59,13 +60,24 @@ calc::TSignalOutput Run(const calc::TSignalInput& input)
 
 std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t); }
 
-TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed)
+TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed,
+                        TTerms terms)
 {
     const calc::TCalculateInputs inputs = calc::CalculateInputsOf(settings, calc::LoadedRows(prices));
     const ThreadSeed fixed(seed);
     TSignals signals;
-    signals.Short = Run(*inputs.Short);
-    signals.Long = Run(*inputs.Long);
+    if (terms == TTerms::OneAfterOther) {
+        signals.Short = Run(*inputs.Short);
+        signals.Long = Run(*inputs.Long);
+        return signals;
+    }
+    rt::TParallelJobs both({[&] { signals.Short = Run(*inputs.Short); }, [&] { signals.Long = Run(*inputs.Long); }});
+    both.Wait();
+    for (std::size_t term = 0; term < 2; ++term) {
+        if (both.Error(term)) {
+            std::rethrow_exception(both.Error(term));
+        }
+    }
     return signals;
 }
 

@@ -17,10 +17,14 @@ struct TSignals {
     calc::TSignalOutput Long;   // up to the fifty newest
 };
 
+// Whether the two terms teach at the same time, each on a thread of its own (their numbers are
+// the same either way).
+enum class TTerms { OneAfterOther, Together };
+
 // Both signals from the newest prices of `prices` (at least ten), taught in memory. With
 // `seed`, every draw of the computation comes from it, so the result repeats.
 TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings,
-                        const std::uint64_t* seed = nullptr);
+                        const std::uint64_t* seed = nullptr, TTerms terms = TTerms::OneAfterOther);
 
 // The 95 % Wilson score interval of `wins` successes among `trials`.
 struct TInterval {

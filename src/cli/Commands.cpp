@@ -101,7 +101,7 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
                              if (prices.size() < calc::kMinSignalPrices) {
                                  throw rt::Exception(calc::TooFewPricesMessage(prices.size()));
                              }
-                             return ComputeSignals(prices, settings, seed);
+                             return ComputeSignals(prices, settings, seed, TTerms::Together);
                          })});
     }
     switch (options.Format) {

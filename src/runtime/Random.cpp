@@ -78,6 +78,8 @@ std::int32_t NextInt(std::int32_t range)
     return static_cast<std::int32_t>((TheGenerator().Next() >> 32) * static_cast<std::uint64_t>(range) >> 32);
 }
 
+std::function<std::uint64_t()> SeedSourceOfThisThread() { return SeedSource(); }
+
 std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source)
 {
     return std::exchange(SeedSource(), std::move(source));

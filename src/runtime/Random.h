@@ -19,5 +19,7 @@ std::int32_t NextInt(std::int32_t range);
 // Replaces the clock as the source of Randomize's seeds on this thread, and returns the source it
 // replaces (empty for the clock); an empty function restores the clock.
 std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source);
+// A copy of this thread's seed source (empty for the clock).
+std::function<std::uint64_t()> SeedSourceOfThisThread();
 
 }  // namespace rt::Random

@@ -1,5 +1,6 @@
 #include "WindowTest.h"
 #include "calc/SignalMath.h"
+#include "calc/SignalNetwork.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "cli/Backtest.h"
 #include "runtime/Convert.h"
@@ -9,9 +10,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -19,6 +22,7 @@
 #include <QTimer>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <tuple>
 
 namespace {
@@ -415,11 +419,18 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
     };
     const QStringList before = texts(w);
     bool probed = false;
-    int progressSeen = 0;
+    int unlockedWhileBusy = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        progressSeen = std::max(progressSeen, w.ProgressBar1->value());
-        if (probed || !w.Busy()) {
+        if (!w.Busy()) {
+            return;
+        }
+        for (const TfrmNeuralNetExtend* window : {&w, &other}) {
+            for (QWidget* input : window->InputControls()) {
+                unlockedWhileBusy += input->isEnabled() ? 1 : 0;
+            }
+        }
+        if (probed) {
             return;
         }
         probed = true;
@@ -434,7 +445,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
         EXPECT_TRUE(apart.Image12->isEnabled()) << "another lock";
 
         // The user's attempts: clear the short row, Add, type into a price, change the time frame
-        // and the decimals, Options, Clear, Load, Calculate elsewhere, close the window.
+        // and the decimals, Options, Clear, Load, Calculate elsewhere.
         QTest::mouseClick(w.Image32, Qt::LeftButton);
         QTest::mouseClick(w.Image13, Qt::LeftButton);
         QTest::keyClicks(w.Edit(5), "9");
@@ -450,7 +461,6 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
         w.LoadButtonClick();
         other.CalculateButtonClick();
         EXPECT_TRUE(other.NotCalculated);
-        EXPECT_FALSE(w.close());
         EXPECT_EQ(texts(w), before);
 
         // Only a program can still change a box: the results stay those of the taught prices, and
@@ -462,7 +472,9 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
     probe.stop();
 
     ASSERT_TRUE(probed);
-    EXPECT_GT(progressSeen, 0);
+    EXPECT_EQ(unlockedWhileBusy, 0) << "inputs locked for the whole teaching";
+    EXPECT_EQ(w.ProgressBar1->maximum(), 2 * calc::kSignalEpochs) << "both terms' progress together";
+    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
     EXPECT_TRUE(dialogs.Calls.empty());
     const std::vector<double> taught = Line(1.3300, 0.0010);
     for (std::size_t i = 0; i < 10; ++i) {
@@ -478,6 +490,67 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
         }
     }
     EXPECT_TRUE(Files("*.txt").filter(QRegularExpression("^[12]\\.txt$")).isEmpty());
+}
+
+// Closing a window while it teaches stops both workers at their next epoch and closes it: nothing
+// of the stopped teaching is shown or written, and no training file stays behind.
+TEST_F(Calculate, ClosingTheWindowWhileItTeachesStopsItsWorkersAndClosesIt)
+{
+    QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(&lock);
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    // Fifty loaded prices keep the long term teaching for a while.
+    std::string csv;
+    for (int k = 0; k < 50; ++k) {
+        csv += "2008.01.02,10:00,1,1,1," + rt::FormatFixed(1.3300 + 0.0004 * k + 0.002 * std::sin(k / 3.0), 4) + ",9\n";
+    }
+    std::ofstream(folder.File("fifty.csv"), std::ios::binary) << csv;
+    closing->LoadFile(QString::fromStdString(folder.File("fifty.csv")));
+    QElapsedTimer sinceClose;
+    int barAtClose = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (closing && closing->Busy() && closing->ProgressBar1->value() > 0 && !sinceClose.isValid()) {
+            barAtClose = closing->ProgressBar1->value();
+            sinceClose.start();
+            EXPECT_FALSE(closing->close()) << "closes once its workers have stopped";
+        }
+    });
+    probe.start(1);
+    closing->CalculateButtonClick();
+    const qint64 stoppedAfterUs = sinceClose.nsecsElapsed() / 1000;
+    probe.stop();
+    ASSERT_TRUE(sinceClose.isValid());
+    std::cout << "[          ] workers stopped " << stoppedAfterUs << " us after the close\n";
+    ASSERT_TRUE(closing);
+    EXPECT_TRUE(closing->NotCalculated);
+    EXPECT_TRUE(closing->ShortSeries.values() == std::vector<double>(11, 0.0)) << "no result shown";
+    EXPECT_GT(barAtClose, 0);
+    EXPECT_LT(barAtClose, 2 * calc::kSignalEpochs);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing) << "closed and gone";
+    EXPECT_TRUE(Files("*").filter(QRegularExpression("^([12]\\.txt|SignalData_.*)$")).isEmpty())
+        << Files("*").join(", ").toStdString();
+    EXPECT_TRUE(lock.TeachingCount() == 0);
+}
+
+// An error raised on a term's worker reaches the window's error box as it did when the terms ran
+// one after the other: the short term's results stand, the long term's do not, no log is written.
+TEST_F(Calculate, AWorkersErrorReachesTheErrorBox)
+{
+    Fill(1, Line(1.3300, 0.0010));
+    Fill(11, Line(1.3300, 0.0012));
+    QDir(QString::fromStdString(folder.Path())).mkdir("2.txt");  // the long term's training file
+    dialogs.ExpectMessage("Corvatek", QString::fromStdString("Unable to write to " + folder.File("2.txt")));
+    QTest::mouseClick(w.Image12, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Error);
+    EXPECT_EQ(w.ShortSignal, calc::kBuy);
+    EXPECT_FALSE(w.PaintBox1->isHidden());
+    EXPECT_TRUE(w.PaintBox2->isHidden());
+    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(Files("SignalData_*.txt").isEmpty());
+    EXPECT_FALSE(w.Busy());
+    EXPECT_TRUE(w.Edit(1)->isEnabled());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -214,6 +216,35 @@ TEST_F(MainWindow, OptionsAreLockedWhileAWindowTeaches)
     probe.stop();
     EXPECT_TRUE(probed);
     EXPECT_TRUE(Action("Options2")->isEnabled());
+}
+
+// Closing the program while a window teaches stops the teaching at its next epoch and then closes
+// the frame: no crash, no training file, no log, no question about saving the stopped window.
+TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
+{
+    for (int k = 1; k <= 20; ++k) {
+        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+    }
+    QPointer<TfrmNeuralNetExtend> teaching = frmNeuralNetExtend;
+    bool asked = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!asked && teaching && teaching->Busy()) {
+            asked = true;
+            EXPECT_FALSE(Form1->close()) << "closes once teaching has stopped";
+        }
+    });
+    probe.start(1);
+    teaching->CalculateButtonClick();
+    probe.stop();
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(teaching);
+    EXPECT_TRUE(teaching->NotCalculated);
+    QTest::qWait(20);
+    EXPECT_FALSE(Form1->isVisible()) << "the frame closed";
+    EXPECT_TRUE(QDir(QString::fromStdString(folder.Path()))
+                    .entryList({"1.txt", "2.txt", "SignalData_*"}, QDir::Files)
+                    .isEmpty());
 }
 
 TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)

@@ -1,6 +1,7 @@
 // Test utility: starts the program's windows offscreen and saves a picture of the main window.
-//   QT_QPA_PLATFORM=offscreen ./screenshot main.png [1280x800] [PRICES [calculate]]
+//   QT_QPA_PLATFORM=offscreen ./screenshot main.png [1280x800] [PRICES [calculate|teaching]]
 // PRICES: "prices" for an example row, or ten comma-separated prices; both rows get them.
+// "teaching" takes the picture while Calculate teaches, the long term from fifty prices.
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
@@ -10,11 +11,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 
 static const char* const kSignals[] = {"BUY", "SELL", "NOTRADE"};
@@ -42,6 +46,29 @@ int main(int argc, char* argv[])
         for (int k = 1; k <= 20; ++k) {
             frmNeuralNetExtend->Edit(k)->setText(prices[(k - 1) % 10]);
         }
+    }
+    if (argc > 4 && QString(argv[4]) == "teaching") {
+        // A file of fifty prices, so that the long term teaches a while.
+        QFile file(folder.filePath("prices.csv"));
+        if (file.open(QIODevice::WriteOnly)) {
+            for (int k = 0; k < 50; ++k) {
+                file.write(QString("2026.12.01,10:00,1,1,1,%1,10\n")
+                               .arg(1.3 + 0.0007 * k + 0.002 * std::sin(k / 3.0), 0, 'f', 4)
+                               .toUtf8());
+            }
+            file.close();
+        }
+        frmNeuralNetExtend->LoadFile(file.fileName());
+        bool saved = false;
+        QObject::connect(frmNeuralNetExtend->ProgressBar1, &QProgressBar::valueChanged, form, [&](int value) {
+            if (!saved && value > 0 && value < frmNeuralNetExtend->ProgressBar1->maximum()) {
+                form->MdiArea->currentSubWindow()->move(0, 0);
+                saved = form->grab().save(argv[1]);
+            }
+        });
+        frmNeuralNetExtend->CalculateButtonClick();
+        DestroyApplicationWindows();
+        return saved ? 0 : 1;
     }
     if (argc > 4 && QString(argv[4]) == "calculate") {
         rt::Random::SetSeedSource([] { return 2026u; });

@@ -1,6 +1,7 @@
 #include "cli/Backtest.h"
 #include "Expect.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace cli;
@@ -97,6 +98,24 @@ TEST(Backtest, MoreJobsThanTheSystemHasThreadsChangeNothing)
     for (std::size_t k = 0; k < one.size(); ++k) {
         EXPECT_EQ(many[k].Bar, one[k].Bar);
         EXPECT_EQ(many[k].Long.Pips, one[k].Long.Pips);
+    }
+}
+
+// Each term draws from its own generator: for a seed, its numbers are the same whether the two
+// terms teach at the same time or one after the other.
+TEST(Backtest, TheTermsGiveTheSameNumbersTogetherAndApart)
+{
+    std::vector<double> prices;
+    for (int i = 0; i < 70; ++i) {
+        prices.push_back(1.3 + 0.004 * std::sin(0.5 * i) + 0.0002 * i);
+    }
+    for (const std::uint64_t seed : {1ull, 77ull, 123456789ull}) {
+        const TSignals apart = ComputeSignals(prices, {}, &seed, TTerms::OneAfterOther);
+        const TSignals together = ComputeSignals(prices, {}, &seed, TTerms::Together);
+        EXPECT_EQ(together.Short.Series, apart.Short.Series) << seed;
+        EXPECT_EQ(together.Long.Series, apart.Long.Series) << seed;
+        EXPECT_EQ(together.Short.Decision.Buy, apart.Short.Decision.Buy) << seed;
+        EXPECT_EQ(together.Long.Decision.Sell, apart.Long.Decision.Sell) << seed;
     }
 }
 

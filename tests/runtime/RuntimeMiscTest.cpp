@@ -2,11 +2,14 @@
 #include "runtime/Component.h"
 #include "runtime/Exceptions.h"
 #include "runtime/LineReader.h"
+#include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
 #include "runtime/Random.h"
 #include "runtime/StringList.h"
 #include "runtime/TextFile.h"
 
+#include <array>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +94,41 @@ TEST(Pips, DivisorIsTenToTheDecimalsWithinTheRangeThatFits)
     for (const auto& [decimals, factor] : cases) {
         EXPECT_EQ(rt::PipDivisorFor(decimals), factor) << decimals;
     }
+}
+
+// Jobs run at once, each from a fresh copy of the starting thread's seed source, so a counting
+// source gives every job the same draws as when it runs alone; errors stay with their jobs, and
+// the end is told once.
+TEST(ParallelJobs, EachJobDrawsAsAloneKeepsItsErrorAndTheEndIsToldOnce)
+{
+    std::uint64_t next = 5;
+    const auto previous = rt::Random::SetSeedSource([next]() mutable { return next++; });
+    const auto draws = [] {
+        rt::Random::Randomize();
+        const double first = rt::Random::NextDouble();
+        rt::Random::Randomize();
+        return std::pair(first, rt::Random::NextDouble());
+    };
+    std::pair<double, double> alone;
+    {
+        rt::TParallelJobs one({[&] { alone = draws(); }});
+    }
+    std::array<std::pair<double, double>, 3> together{};
+    std::atomic<int> ends{0};
+    rt::TParallelJobs jobs({[&] { together[0] = draws(); }, [&] { together[1] = draws(); },
+                            [] { throw rt::EConvertError("bad"); }, [&] { together[2] = draws(); }},
+                           [&] { ++ends; });
+    jobs.Wait();
+    rt::Random::SetSeedSource(previous);
+    EXPECT_NE(alone.first, alone.second);
+    for (const auto& job : together) {
+        EXPECT_EQ(job, alone);
+    }
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_TRUE(jobs.Done());
+    EXPECT_FALSE(jobs.Error(0));
+    ASSERT_TRUE(jobs.Error(2));
+    EXPECT_THROW(std::rethrow_exception(jobs.Error(2)), rt::EConvertError);
 }
 
 TEST(Random, FixedSeedSourceRepeatsAndClockDoesNot)

@@ -15,10 +15,13 @@ public:
     int TeachingCount() const { return teaching_; }
     void Acquire();
     void Release();
+    // Every window teaching now stops at its next epoch and shows nothing of it.
+    void RequestStop() { emit stopRequested(); }
 
 signals:
     // After every acquire and release: whether any window teaches now.
     void teachingChanged(bool teaching);
+    void stopRequested();
 
 private:
     int teaching_ = 0;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 
 namespace {
@@ -76,6 +77,7 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(TTeachingLock* lock, QWidget* parent)
     Label3->hide();
     NewestFirstLabel->hide();
     connect(lock_, &TTeachingLock::teachingChanged, this, [this] { ApplyLock(); });
+    connect(lock_, &TTeachingLock::stopRequested, this, [this] { StopTeaching(); });
     // A window opened while another teaches starts locked too.
     ApplyLock();
     FormCreate();
@@ -444,11 +446,22 @@ void TfrmNeuralNetExtend::Image11Click()
 
 void TfrmNeuralNetExtend::closeEvent(QCloseEvent* event)
 {
-    // A window that is teaching stays until its Calculate has finished.
+    // A window that is teaching stops its workers at their next epoch and closes once they have.
     if (busy_) {
+        closeWhenStopped_ = true;
+        StopTeaching();
         event->ignore();
         return;
     }
     FormClose();
     QWidget::closeEvent(event);
+}
+
+void TfrmNeuralNetExtend::CloseFrame()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->close();
+    } else {
+        close();
+    }
 }

@@ -8,14 +8,16 @@
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
 
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -141,8 +143,21 @@ public:
     // Reads every input of a Calculate; a text that is not a number raises its conversion error
     // before anything is written or taught.
     calc::TCalculateInputs GatherInputs();
-    void CalculateShortTerm(const calc::TCalculateInputs& inputs);
-    void CalculateLongTerm(const calc::TCalculateInputs& inputs);
+    // What a term's teaching gave: its output, or what it raised.
+    struct TTermRun {
+        std::optional<calc::TSignalOutput> Output;
+        std::exception_ptr Error;
+    };
+    using TTermRuns = std::array<TTermRun, 2>;  // the short term, the long term
+    // Teaches the terms of `inputs` on workers, both at once, while the window's thread serves its
+    // events and the progress bar; returns when both have ended.
+    TTermRuns TeachTerms(const calc::TCalculateInputs& inputs);
+    // Put a term's results back, as they were shown when the terms ran one after the other: a
+    // term's error is raised where its teaching would have raised it.
+    void CalculateShortTerm(const calc::TCalculateInputs& inputs, const TTermRun& run);
+    void CalculateLongTerm(const calc::TCalculateInputs& inputs, const TTermRun& run);
+    // The teaching under way ends at its next epoch, and its Calculate shows and writes nothing.
+    void StopTeaching();
     void NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender);
     void NeuralNetExtendedAfterTeach(neural::TNeuralNetBP& sender);
     void PaintBox1Paint(QPainter& canvas);
@@ -158,6 +173,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Closes the window, and the frame's sub-window that holds it.
+    void CloseFrame();
 
 private:
     class BusyScope;
@@ -167,8 +184,6 @@ private:
     std::vector<double> RowPrices(int first) const;
     bool Locked() const { return lock_->Locked(); }
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
-    calc::TSignalOutput Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
-                              const char* trainingFile);
     void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
     // The large picture, the chart badge and the small icon of a signal (0, 1 or 2).
     void ShowSignalPictures(bool shortTerm, std::int32_t signal);
@@ -189,7 +204,12 @@ private:
     // Counts the price changes, so a change during a Calculate leaves the window not calculated.
     std::uint64_t priceChanges_ = 0;
     std::vector<QWidget*> inputs_;
-    QElapsedTimer pumpTimer_;
+    // Shared with the workers of a Calculate.
+    std::atomic<int> shortEpoch_{0};
+    std::atomic<int> longEpoch_{0};
+    std::atomic<bool> stopRequested_{false};
+    // The user closed the window while it taught: it closes once the workers have stopped.
+    bool closeWhenStopped_ = false;
 
     void AddPrice(int first, QLineEdit* addEdit);
 

@@ -6,22 +6,29 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Convert.h"
-#include "runtime/VectorState.h"
+#include "runtime/ParallelJobs.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <ctime>
 
 namespace {
 
-// Pending window messages are processed at most this often while teaching: often enough for a
-// smooth progress bar and a responsive window, rarely enough to cost next to nothing.
-constexpr qint64 kPumpIntervalMs = 15;
+// The progress bar follows the teaching this often: smooth to the eye, and next to nothing for the
+// window's thread.
+constexpr int kProgressIntervalMs = 15;
+
+// Raised on a term's worker when the window asks its teaching to stop.
+class ETeachingStopped : public rt::Exception {
+public:
+    ETeachingStopped() : Exception("Teaching stopped") {}
+};
 
 }  // namespace
 
@@ -156,8 +163,18 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     const std::uint64_t changesBefore = priceChanges_;
     {
         BusyScope busy(*this);
-        CalculateShortTerm(inputs);
-        CalculateLongTerm(inputs);
+        const TTermRuns runs = TeachTerms(inputs);
+        if (stopRequested_) {
+            // The window or the program is closing: nothing of the stopped teaching is shown or
+            // written, and the window stays to be calculated.
+            if (closeWhenStopped_) {
+                closeWhenStopped_ = false;
+                QTimer::singleShot(0, this, [this] { CloseFrame(); });
+            }
+            return;
+        }
+        CalculateShortTerm(inputs, runs[0]);
+        CalculateLongTerm(inputs, runs[1]);
     }
     if (!(ShortTermNoData && LongTermNoData)) {
         const std::time_t now = std::time(nullptr);
@@ -173,31 +190,66 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     }
 }
 
-calc::TSignalOutput TfrmNeuralNetExtend::Teach(neural::TNeuralNetExtended& net, const calc::TSignalInput& input,
-                                               const char* trainingFile)
+TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalculateInputs& inputs)
 {
+    stopRequested_ = false;
+    shortEpoch_ = 0;
+    longEpoch_ = 0;
+    const int terms = static_cast<int>(inputs.Short.has_value()) + static_cast<int>(inputs.Long.has_value());
     ProgressBar1->setValue(0);
-    ProgressBar1->setMaximum(calc::kSignalEpochs);
-    pumpTimer_.start();
-    rt::ClearUpperVectorState();  // the window has painted before the first epoch too
-    return calc::RunSignalPipeline(net, input, rt::DataPath(trainingFile));
+    ProgressBar1->setMaximum(calc::kSignalEpochs * std::max(terms, 1));
+    const std::string shortFile = rt::DataPath("1.txt");
+    const std::string longFile = rt::DataPath("2.txt");
+    TTermRuns runs;
+    std::vector<std::function<void()>> jobs;
+    std::vector<std::size_t> termOfJob;
+    if (inputs.Short) {
+        jobs.emplace_back(
+            [&] { runs[0].Output = calc::RunSignalPipeline(*NeuralNetExtended, *inputs.Short, shortFile); });
+        termOfJob.push_back(0);
+    }
+    if (inputs.Long) {
+        jobs.emplace_back(
+            [&] { runs[1].Output = calc::RunSignalPipeline(*NeuralNetExtended1, *inputs.Long, longFile); });
+        termOfJob.push_back(1);
+    }
+    // The window's thread serves its events until both terms are taught; the bar follows them.
+    QEventLoop loop;
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [this] { ProgressBar1->setValue(shortEpoch_ + longEpoch_); });
+    progress.start(kProgressIntervalMs);
+    rt::TParallelJobs workers(std::move(jobs),
+                              [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    if (!workers.Done()) {
+        loop.exec();
+    }
+    workers.Wait();
+    progress.stop();
+    ProgressBar1->setValue(shortEpoch_ + longEpoch_);
+    for (std::size_t job = 0; job < termOfJob.size(); ++job) {
+        runs[termOfJob[job]].Error = workers.Error(job);
+    }
+    return runs;
 }
 
-void TfrmNeuralNetExtend::CalculateShortTerm(const calc::TCalculateInputs& inputs)
+void TfrmNeuralNetExtend::CalculateShortTerm(const calc::TCalculateInputs& inputs, const TTermRun& run)
 {
     ShortTermNoData = !inputs.Short;
     if (ShortTermNoData) {
         return;
     }
     ShortInputs = WavUtils::TVector(inputs.Short->Series);
-    const calc::TSignalOutput out = Teach(*NeuralNetExtended, *inputs.Short, "1.txt");
+    if (run.Error) {
+        std::rethrow_exception(run.Error);
+    }
+    const calc::TSignalOutput& out = *run.Output;
     Decomposition = out.Decomposition;
     ShortSmoothed = WavUtils::TVector(out.Taught);
     ShortSeries = WavUtils::TVector(out.Series);
     ShowResult(true, out.Decision, out.Predicted);
 }
 
-void TfrmNeuralNetExtend::CalculateLongTerm(const calc::TCalculateInputs& inputs)
+void TfrmNeuralNetExtend::CalculateLongTerm(const calc::TCalculateInputs& inputs, const TTermRun& run)
 {
     LongTermNoData = !inputs.Long;
     if (LongTermNoData) {
@@ -208,24 +260,30 @@ void TfrmNeuralNetExtend::CalculateLongTerm(const calc::TCalculateInputs& inputs
         OnLongSeriesChanged(LongLoadedSeries.values());
     }
     LongInputs = LongLoadedSeries.Clone();
-    const calc::TSignalOutput out = Teach(*NeuralNetExtended1, *inputs.Long, "2.txt");
+    if (run.Error) {
+        std::rethrow_exception(run.Error);
+    }
+    const calc::TSignalOutput& out = *run.Output;
     LongSeries = WavUtils::TVector(out.Series);
     ShowResult(false, out.Decision, out.Predicted);
 }
 
 void TfrmNeuralNetExtend::NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender)
 {
-    // The clock is read every 32nd epoch only (an epoch takes about 1 to 7 microseconds).
-    const bool last = sender.CurrentEpoch >= sender.EpochCount();
-    if (!last && (sender.CurrentEpoch % 32 != 0 || (pumpTimer_.isValid() && pumpTimer_.elapsed() < kPumpIntervalMs))) {
-        return;
+    // Runs on the term's worker, every epoch: it leaves its count for the progress bar, touches no
+    // control, and ends the teaching when the window asks it to stop.
+    (&sender == NeuralNetExtended ? shortEpoch_ : longEpoch_).store(sender.CurrentEpoch, std::memory_order_relaxed);
+    if (stopRequested_.load(std::memory_order_relaxed)) {
+        throw ETeachingStopped();
     }
-    ProgressBar1->setValue(sender.CurrentEpoch);
-    QCoreApplication::processEvents();
-    // Painting may have used 256-bit vector instructions; the teaching loop pays for that dirty
-    // state on every instruction unless it is cleared.
-    rt::ClearUpperVectorState();
-    pumpTimer_.restart();
 }
 
-void TfrmNeuralNetExtend::NeuralNetExtendedAfterTeach(neural::TNeuralNetBP&) { NeuralNetExtended->StopTeach = true; }
+// Each network stops only itself: the two teach at the same time.
+void TfrmNeuralNetExtend::NeuralNetExtendedAfterTeach(neural::TNeuralNetBP& sender) { sender.StopTeach = true; }
+
+void TfrmNeuralNetExtend::StopTeaching()
+{
+    if (busy_) {
+        stopRequested_ = true;
+    }
+}
