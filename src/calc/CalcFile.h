@@ -46,7 +46,7 @@ struct TCalcFileRecord {
 };
 
 // A stored long-term count above this (or below 0) marks a damaged file; the window never holds
-// more than 51 values.
+// more than kLongTermPrices values and the prediction.
 inline constexpr std::int32_t kCalcFileLongCountMax = 100000;
 // The program writes a few kilobytes, and about 2.4 MB when every box holds the 32,767 characters
 // a line edit takes, each of three bytes; a file far larger is refused before it is read.
