@@ -35,14 +35,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle("Corvatek");
     setWindowIcon(QIcon(ui::Artwork("logo")));
     resize(1022, 736);
-    // Made before the windows it locks, and a plain child, so it outlives every one of them.
-    TeachingLock = new TTeachingLock(this);
-    connect(TeachingLock, &TTeachingLock::teachingChanged, this, [this](bool teaching) {
-        if (!teaching && closeWhenIdle_) {
-            closeWhenIdle_ = false;
-            QTimer::singleShot(0, this, &QWidget::close);
-        }
-    });
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(0x5a, 0x6b, 0x80));
@@ -52,6 +44,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(MdiArea);
     MdiArea->installEventFilter(this);
     MdiArea->viewport()->installEventFilter(this);
+    // Made after the frame's area: children go in the order they came, so the windows it locks are
+    // gone before it is.
+    TeachingLock = new TTeachingLock(this);
+    connect(TeachingLock, &TTeachingLock::teachingChanged, this, [this](bool teaching) {
+        if (!teaching && closeWhenIdle_) {
+            closeWhenIdle_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
     BuildMenuAndToolBar();
 }
 

@@ -36,7 +36,7 @@ public:
 
 struct TLineReaderLimits {
     std::size_t FirstRead = std::size_t{16} << 10;   // while the data goes on, reads grow fourfold
-    std::size_t LongestLine = std::size_t{1} << 20;  // and up to this; a longer line is ENotText
+    std::size_t LongestLine = std::size_t{1} << 20;  // and up to this; a line that fills it is ENotText
     // A NUL byte is ENotText, and a UTF-8 byte-order mark before the first line is skipped.
     bool TextOnly = false;
 };

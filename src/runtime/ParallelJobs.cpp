@@ -2,8 +2,6 @@
 
 #include "runtime/Random.h"
 
-#include <system_error>
-
 namespace rt {
 
 TParallelJobs::TParallelJobs(std::vector<std::function<void()>> jobs, std::function<void()> onDone)
@@ -20,8 +18,8 @@ TParallelJobs::TParallelJobs(std::vector<std::function<void()>> jobs, std::funct
     for (std::size_t k = 0; k < jobs_.size(); ++k) {
         try {
             threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            break;
+        } catch (...) {
+            break;  // refused (no thread, no memory for one): those running take its jobs
         }
     }
     if (threads_.empty()) {
@@ -45,8 +43,8 @@ void TParallelJobs::Wait()
 void TParallelJobs::Work()
 {
     for (std::size_t k = next_++; k < jobs_.size(); k = next_++) {
-        Random::SetSeedSource(seeds_);
         try {
+            Random::SetSeedSource(seeds_);
             jobs_[k]();
         } catch (...) {
             errors_[k] = std::current_exception();

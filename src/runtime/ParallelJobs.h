@@ -17,7 +17,8 @@ namespace rt {
 // the constructor returns.
 class TParallelJobs {
 public:
-    // `onDone` runs once, on the thread that ends the last job, after every job's error is kept.
+    // `onDone` runs once, on the thread that ends the last job, after every job's error is kept; it
+    // must not raise.
     explicit TParallelJobs(std::vector<std::function<void()>> jobs, std::function<void()> onDone = {});
     // Waits for the jobs.
     ~TParallelJobs();

@@ -223,6 +223,10 @@ TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalc
     if (!workers.Done()) {
         loop.exec();
     }
+    if (!workers.Done()) {
+        // Left early (the application is quitting): nothing waits for the results.
+        stopRequested_ = true;
+    }
     workers.Wait();
     progress.stop();
     ProgressBar1->setValue(shortEpoch_ + longEpoch_);
