@@ -36,6 +36,12 @@ std::vector<double> Prices(int count, double start)
 const std::vector<double> kShort = Prices(10, 1.3300);
 const std::vector<double> kLong = Prices(50, 1.3100);
 
+// The long term of a Calculate from a loaded history of fifty prices.
+calc::TSignalInput LongInput()
+{
+    return calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
+}
+
 void BM_Calculate(benchmark::State& state)
 {
     ui::ScriptedDialogService dialogs;
@@ -86,8 +92,7 @@ void BM_CalculateBareTeaching(benchmark::State& state)
 {
     const std::vector<double> shortPrices = kShort;
     const calc::TSignalInput shortInput = calc::ShortTermInput(shortPrices, 30, 30, 100000);
-    const calc::TSignalInput longInput =
-        calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
+    const calc::TSignalInput longInput = LongInput();
     neural::TNeuralNetExtended shortNet(nullptr);
     neural::TNeuralNetExtended longNet(nullptr);
     calc::ApplySignalNetworkSettings(shortNet);
@@ -103,8 +108,7 @@ BENCHMARK(BM_CalculateBareTeaching)->Unit(benchmark::kMillisecond)->UseRealTime(
 // cores, a Calculate cannot end before its longer term has.
 void BM_CalculateLongTermAlone(benchmark::State& state)
 {
-    const calc::TSignalInput longInput =
-        calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
+    const calc::TSignalInput longInput = LongInput();
     neural::TNeuralNetExtended longNet(nullptr);
     calc::ApplySignalNetworkSettings(longNet);
     for (auto _ : state) {

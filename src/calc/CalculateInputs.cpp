@@ -13,7 +13,7 @@ constexpr std::size_t kRow = 10;
 TSignalRows LoadedRows(const std::vector<double>& history)
 {
     if (history.size() < kMinSignalPrices) {
-        throw rt::Exception("Not enough prices: a signal needs at least 10 prices.");
+        throw rt::Exception(kTooFewSignalPricesText);
     }
     const std::vector<double> newest(history.end() - static_cast<std::ptrdiff_t>(kRow), history.end());
     return {newest, newest, history};

@@ -133,7 +133,7 @@ TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalIn
                                 const std::string& trainingFile)
 {
     if (input.Series.size() < kMinSignalPrices) {
-        throw rt::Exception("Not enough prices: a signal needs at least 10 prices.");
+        throw rt::Exception(kTooFewSignalPricesText);
     }
     CheckSignalPrices(input);
     TSignalOutput out;
