@@ -247,6 +247,36 @@ TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
                     .isEmpty());
 }
 
+// The sub-window's close button while its window teaches: teaching stops, then the sub-window
+// and its window close; the frame stays.
+TEST_F(MainWindow, ClosingASubWindowWhileItTeachesStopsItAndClosesIt)
+{
+    for (int k = 1; k <= 20; ++k) {
+        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+    }
+    QPointer<TfrmNeuralNetExtend> teaching = frmNeuralNetExtend;
+    QPointer<QMdiSubWindow> frame = Form1->MdiArea->subWindowList().value(0);
+    ASSERT_TRUE(frame);
+    bool asked = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!asked && teaching && teaching->Busy()) {
+            asked = true;
+            EXPECT_FALSE(frame->close()) << "closes once teaching has stopped";
+        }
+    });
+    probe.start(1);
+    teaching->CalculateButtonClick();
+    probe.stop();
+    ASSERT_TRUE(asked);
+    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(teaching);
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Form1->MdiArea->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
 {
     Action("MoneyManager1")->trigger();
