@@ -6,12 +6,15 @@
 #include "calc/SignalMath.h"
 #include "calc/SignalNetwork.h"
 #include "neural/NeuralNetExtended.h"
+#include "neural/PackTeacher.h"
 #include "runtime/Convert.h"
+#include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +66,33 @@ void BM_TeachTwoLanes(benchmark::State& state)
     neural::TNeuralNetBP::AllowAvx2 = true;
 }
 BENCHMARK(BM_TeachTwoLanes)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
+
+// As many networks as a pack holds (4 with AVX2), each from its own seed, taught side by side:
+// against BM_Teach, the cost of one network is this divided by the pack's width.
+void BM_TeachPack(benchmark::State& state)
+{
+    const std::string path = WriteTrainingFile(static_cast<int>(state.range(0)));
+    const std::size_t width = neural::TPackTeacher::Width();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
+        std::vector<neural::TNeuralNetBP*> nets;
+        std::vector<rt::Random::TSource> sources(width);
+        std::vector<rt::Random::TSource*> random;
+        for (std::size_t k = 0; k < width; ++k) {
+            owned.push_back(std::make_unique<neural::TNeuralNetExtended>(nullptr));
+            calc::ApplySignalNetworkSettings(*owned.back());
+            calc::PrepareSignalTeaching(*owned.back(), path);
+            owned.back()->LoadPatternsFromFields();
+            nets.push_back(owned.back().get());
+            sources[k].SeedSource = [k] { return 7 + k; };
+            random.push_back(&sources[k]);
+        }
+        benchmark::DoNotOptimize(neural::TPackTeacher::Teach(nets, random).data());
+    }
+    state.counters["networks"] = static_cast<double>(width);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_TeachPack)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
 
 #ifdef HAVE_FANN
 void BM_FannTeach(benchmark::State& state)

@@ -129,30 +129,29 @@ void CheckSignalPrices(const TSignalInput& input)
     }
 }
 
-TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,
-                                const std::string& trainingFile)
+TPreparedSignal PrepareSignal(const TSignalInput& input)
 {
     if (input.Series.size() < kMinSignalPrices) {
         throw rt::Exception(kTooFewSignalPricesText);
     }
     CheckSignalPrices(input);
-    TSignalOutput out;
+    TPreparedSignal prepared;
+    TSignalOutput& out = prepared.Output;
     if (input.Smooth) {
         out.Decomposition = WavUtils::Decompose(WavUtils::TVector(input.Series), 2, 2);
         out.Taught = WavUtils::Smooth(out.Decomposition).values();
     } else {
         out.Taught = input.Series;
     }
-    const double scale = PriceScale(input);
-    const std::string text = TrainingText(Scaled(out.Taught, scale));
-    if (trainingFile.empty()) {
-        PrepareSignalTeachingFromText(net, text);
-        net.TeachFromFields();
-    } else {
-        const TrainingFileScope file(trainingFile, text);
-        PrepareSignalTeaching(net, trainingFile);
-        net.TeachFromFields();
-    }
+    prepared.Scale = PriceScale(input);
+    prepared.TrainingText = TrainingText(Scaled(out.Taught, prepared.Scale));
+    return prepared;
+}
+
+TSignalOutput FinishSignal(neural::TNeuralNetExtended& net, const TSignalInput& input, TPreparedSignal prepared)
+{
+    const double scale = prepared.Scale;
+    TSignalOutput out = std::move(prepared.Output);
     TVectorFloat raw(static_cast<std::size_t>(net.InputFieldsCount()));
     for (std::size_t i = 0; i < raw.size() && i < input.Latest.size(); ++i) {
         raw[i] = scale == 1 ? input.Latest[i] : input.Latest[i] / scale;
@@ -168,6 +167,21 @@ TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalIn
     out.Decision = Decide(buy, sell, input.Factor, input.CurrentPrice, net.MaxTestErrorValue, input.StopLossPips,
                           input.TakeProfitPips, input.PipDivisor);
     return out;
+}
+
+TSignalOutput RunSignalPipeline(neural::TNeuralNetExtended& net, const TSignalInput& input,
+                                const std::string& trainingFile)
+{
+    TPreparedSignal prepared = PrepareSignal(input);
+    if (trainingFile.empty()) {
+        PrepareSignalTeachingFromText(net, prepared.TrainingText);
+        net.TeachFromFields();
+    } else {
+        const TrainingFileScope file(trainingFile, prepared.TrainingText);
+        PrepareSignalTeaching(net, trainingFile);
+        net.TeachFromFields();
+    }
+    return FinishSignal(net, input, std::move(prepared));
 }
 
 }  // namespace calc

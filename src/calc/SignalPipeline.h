@@ -57,6 +57,17 @@ struct TSignalOutput {
     TDecision Decision;
 };
 
+// The pipeline before its teaching: the checks, the smoothing, and the training text.
+struct TPreparedSignal {
+    TSignalOutput Output;  // with Decomposition and Taught
+    double Scale = 1;      // the unit the prices are taught in
+    std::string TrainingText;
+};
+TPreparedSignal PrepareSignal(const TSignalInput& input);
+// The pipeline after its teaching: the prediction from `net`, taught from `prepared`, and the
+// decision.
+TSignalOutput FinishSignal(neural::TNeuralNetExtended& net, const TSignalInput& input, TPreparedSignal prepared);
+
 // Checks the prices, then writes the training text to `trainingFile` (replacing whatever an earlier run left there),
 // teaches `net` from it and removes it again, also when teaching fails; with no file name the text
 // goes to the network in memory. `net` carries the window's stored settings

@@ -1,6 +1,7 @@
 #include "cli/Backtest.h"
 
 #include "calc/SignalNetwork.h"
+#include "neural/PackTeacher.h"
 #include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
 #include "runtime/Random.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -81,6 +83,47 @@ TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings
     return signals;
 }
 
+std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
+                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds)
+{
+    const std::size_t count = histories.size();
+    std::vector<calc::TCalculateInputs> inputs;
+    for (const std::vector<double>& history : histories) {
+        inputs.push_back(calc::CalculateInputsOf(settings, calc::LoadedRows(history)));
+    }
+    std::vector<TSignals> signals(count);
+    for (const auto& [input, output] : {std::pair{&calc::TCalculateInputs::Short, &TSignals::Short},
+                                        std::pair{&calc::TCalculateInputs::Long, &TSignals::Long}}) {
+        std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
+        std::vector<neural::TNeuralNetBP*> nets;
+        std::vector<rt::Random::TSource> sources(count);
+        std::vector<rt::Random::TSource*> random;
+        std::vector<calc::TPreparedSignal> prepared;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t seed = seeds[k];
+            sources[k].SeedSource = [seed] { return seed; };
+            random.push_back(&sources[k]);
+            owned.push_back(std::make_unique<neural::TNeuralNetExtended>(nullptr));
+            neural::TNeuralNetExtended& net = *owned.back();
+            nets.push_back(&net);
+            const rt::Random::TDrawFrom draws(sources[k]);
+            calc::ApplySignalNetworkSettings(net);
+            prepared.push_back(calc::PrepareSignal(*(inputs[k].*input)));
+            calc::PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
+            net.LoadPatternsFromFields();
+        }
+        const std::vector<std::exception_ptr> errors = neural::TPackTeacher::Teach(nets, random);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (errors[k]) {
+                std::rethrow_exception(errors[k]);
+            }
+            const rt::Random::TDrawFrom draws(sources[k]);
+            signals[k].*output = calc::FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
+        }
+    }
+    return signals;
+}
+
 TInterval WilsonInterval(std::size_t wins, std::size_t trials)
 {
     if (trials == 0) {
@@ -135,33 +178,53 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     const double stopDistance = static_cast<double>(options.Settings.StopLossPips) / divisor;
     const double profitDistance = static_cast<double>(options.Settings.TakeProfitPips) / divisor;
     std::vector<TStepResult> results(bars.size());
+    // A worker takes a batch of steps at a time: a pack's worth when their networks are taught in
+    // packs, one otherwise.
+    const std::size_t batch = options.Teaching == TTeaching::Packs ? neural::TPackTeacher::Width() : 1;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
-        for (std::size_t k = next++; k < bars.size(); k = next++) {
+        for (std::size_t first = next.fetch_add(batch); first < bars.size(); first = next.fetch_add(batch)) {
             try {
-                const std::size_t t = bars[k];
-                // Each step draws from its own generator, seeded from the seed and the bar.
-                const std::uint64_t seed = StepSeed(options.Seed, t);
-                const std::vector<double> known(prices.begin(), prices.begin() + static_cast<std::ptrdiff_t>(t) + 1);
-                const TSignals signals = ComputeSignals(known, options.Settings, &seed);
-                TStepResult& step = results[k];
-                step.Bar = t;
-                step.Price = prices[t];
-                step.Short = FollowTrade(prices, t, signals.Short.Decision.Signal, signals.Short.Decision.StopLoss,
-                                         signals.Short.Decision.TakeProfit, options.Horizon, divisor);
-                step.Long = FollowTrade(prices, t, signals.Long.Decision.Signal, signals.Long.Decision.StopLoss,
-                                        signals.Long.Decision.TakeProfit, options.Horizon, divisor);
-                // The baselines trade the short term's distances on the same bar.
-                const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
-                const double sign = coin == calc::kBuy ? 1 : -1;
-                step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
-                                            prices[t] + sign * profitDistance, options.Horizon, divisor);
-                step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
-                                             prices[t] + profitDistance, options.Horizon, divisor);
-                const std::size_t finished = ++done;
+                const std::size_t last = std::min(bars.size(), first + batch);
+                std::vector<std::vector<double>> known;
+                std::vector<std::uint64_t> seeds;
+                for (std::size_t k = first; k < last; ++k) {
+                    const std::size_t t = bars[k];
+                    // Each step draws from its own generator, seeded from the seed and the bar. Its
+                    // signals read no further back than the long term's prices.
+                    seeds.push_back(StepSeed(options.Seed, t));
+                    known.emplace_back(prices.begin() + static_cast<std::ptrdiff_t>(t + 1 - calc::kLongTermPrices),
+                                       prices.begin() + static_cast<std::ptrdiff_t>(t) + 1);
+                }
+                std::vector<TSignals> signals;
+                if (batch == 1) {
+                    signals.push_back(ComputeSignals(known.front(), options.Settings, &seeds.front()));
+                } else {
+                    signals = ComputeSignalsInPacks(known, options.Settings, seeds);
+                }
+                for (std::size_t k = first; k < last; ++k) {
+                    const std::size_t t = bars[k];
+                    const std::uint64_t seed = seeds[k - first];
+                    const TSignals& got = signals[k - first];
+                    TStepResult& step = results[k];
+                    step.Bar = t;
+                    step.Price = prices[t];
+                    step.Short = FollowTrade(prices, t, got.Short.Decision.Signal, got.Short.Decision.StopLoss,
+                                             got.Short.Decision.TakeProfit, options.Horizon, divisor);
+                    step.Long = FollowTrade(prices, t, got.Long.Decision.Signal, got.Long.Decision.StopLoss,
+                                            got.Long.Decision.TakeProfit, options.Horizon, divisor);
+                    // The baselines trade the short term's distances on the same bar.
+                    const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
+                    const double sign = coin == calc::kBuy ? 1 : -1;
+                    step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
+                                                prices[t] + sign * profitDistance, options.Horizon, divisor);
+                    step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
+                                                 prices[t] + profitDistance, options.Horizon, divisor);
+                }
+                const std::size_t finished = done += last - first;
                 if (options.OnProgress) {
                     options.OnProgress(finished, bars.size());
                 }
@@ -176,7 +239,8 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     };
     // More threads than steps would only wait; and when the system gives fewer threads than asked
     // for, those that started share the steps (every step is taken from `next`).
-    const std::size_t jobs = std::clamp<std::size_t>(options.Jobs, 1, std::max<std::size_t>(bars.size(), 1));
+    const std::size_t jobs =
+        std::clamp<std::size_t>(options.Jobs, 1, std::max<std::size_t>((bars.size() + batch - 1) / batch, 1));
     std::vector<std::thread> threads;
     threads.reserve(jobs - 1);
     for (std::size_t j = 1; j < jobs; ++j) {

@@ -56,15 +56,25 @@ struct TStepResult {
 // The seed of the step at bar `t`: every step draws from its own generator.
 std::uint64_t StepSeed(std::uint64_t seed, std::size_t t);
 
+// How a walk-forward test teaches its steps' networks: each alone, or side by side in packs
+// (neural::TPackTeacher). The numbers are the same either way.
+enum class TTeaching { OneByOne, Packs };
+
 struct TBacktestOptions {
     TSignalSettings Settings;
     std::size_t Step = 1;
     std::size_t Horizon = 24;
     unsigned Jobs = 1;
     std::uint64_t Seed = 1;
+    TTeaching Teaching = TTeaching::Packs;
     // Told the number of steps done so far, from any thread.
     std::function<void(std::size_t done, std::size_t total)> OnProgress;
 };
+
+// The signals of several histories at once, history k drawing from `seeds[k]` as ComputeSignals
+// does from its seed: every term's network taught in a pack with the others of its term.
+std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
+                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds);
 
 // The first bar a step is taken at, with kLongTermPrices prices before it.
 inline constexpr std::size_t kFirstStepBar = calc::kLongTermPrices;

@@ -550,7 +550,7 @@ bool TNeuralNetBP::TeachesWithAvx2() { return AllowAvx2.load(std::memory_order_r
 
 bool TNeuralNetBP::ShapeTrusted() const { return teacher_ != nullptr && teacher_->ShapeTrusted(); }
 
-void TNeuralNetBP::Teach()
+void TNeuralNetBP::BeginTeach()
 {
     DoOnBeforeTeach();
     CheckTeachable();
@@ -562,9 +562,18 @@ void TNeuralNetBP::Teach()
     PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
     Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
     TeachStopped = false;
+}
+
+void TNeuralNetBP::Teach()
+{
+    BeginTeach();
     // The epochs run on the teacher's flat copy; it hands the weights back however Teach ends.
     TLaneTeacher teacher(*this);
-    unsigned checkedShape = ShapeVersion_;
+    TeachEpochs(teacher, ShapeVersion_);
+}
+
+void TNeuralNetBP::TeachEpochs(TLaneTeacher& teacher, unsigned checkedShape)
+{
     while (CurrentEpoch <= EpochCount_) {
         if (ShapeVersion_ != checkedShape) {
             // An epoch handler rebuilt the layers or changed the patterns.
@@ -584,7 +593,7 @@ void TNeuralNetBP::Teach()
         }
         CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
         // Whatever looks at the neurons may also change them; the copy is taken again afterwards.
-        if (TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons)) {
+        if (EpochLooksAtNeurons()) {
             teacher.HandBack();
         }
         if (TestCount_ > 0) {
@@ -601,6 +610,8 @@ void TNeuralNetBP::Teach()
     teacher.HandBack();
     DoOnAfterTeach();
 }
+
+bool TNeuralNetBP::EpochLooksAtNeurons() const { return TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons); }
 
 // --- events ----------------------------------------------------------------------------------
 

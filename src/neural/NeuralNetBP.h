@@ -132,6 +132,15 @@ protected:
 private:
     void Construct();
     void ShufflePatterns();
+    // Teach's preparation: the before-teach event, the checks, new weights unless it continues,
+    // and a reseed.
+    void BeginTeach();
+    // Teach's epochs from CurrentEpoch on, on `teacher`'s copy, then the after-teach event.
+    // `checkedShape` is the ShapeVersion_ that the checks passed for.
+    void TeachEpochs(TLaneTeacher& teacher, unsigned checkedShape);
+    // Whether the end of an epoch reads the neurons (the test patterns, an epoch handler that
+    // sees them), so the copy must be handed back first.
+    bool EpochLooksAtNeurons() const;
     void PropagateByNeuron();
     // True when the teaching passes can run on every layer; otherwise false, or the error when
     // `raise` is set.
@@ -148,6 +157,7 @@ private:
     // checks.
     bool ShapeTrusted() const;
     friend class TLaneTeacher;
+    friend class TPackTeacher;
     TLaneTeacher* teacher_ = nullptr;  // the teaching under way, if any
 };
 

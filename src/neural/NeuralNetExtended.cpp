@@ -132,6 +132,12 @@ void TNeuralNetExtended::CheckLayersMatchFields() const
 
 void TNeuralNetExtended::TeachFromFields()
 {
+    LoadPatternsFromFields();
+    Teach();
+}
+
+void TNeuralNetExtended::LoadPatternsFromFields()
+{
     const int rows = FieldsCount() > 0 ? Fields_[0]->ValuesCount() : 0;
     if (rows == 0) {
         throw rt::Exception(msg::NoPatterns);
@@ -175,7 +181,6 @@ void TNeuralNetExtended::TeachFromFields()
     };
     fill(0, InputPatterns_, TestInputs_, InputFieldIndex);
     fill(1, OutputPatterns_, TestOutputs_, OutputFieldIndex);
-    Teach();
 }
 
 void TNeuralNetExtended::ComputeFromRaw(const TVectorFloat& input)

@@ -59,7 +59,10 @@ public:
     // The same from the data file's text, held in memory.
     void LoadSourceText(const std::string& text);
     void NormalizeFields();
+    // LoadPatternsFromFields, then Teach.
     void TeachFromFields();
+    // The fields, normalised unless an earlier teaching was stopped, as teaching and test patterns.
+    void LoadPatternsFromFields();
     void ComputeFromRaw(const TVectorFloat& input);
 
 private:

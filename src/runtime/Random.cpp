@@ -7,54 +7,40 @@ namespace rt::Random {
 
 namespace {
 
-// xoshiro256** seeded through splitmix64: small, fast and statistically sound.
-struct Generator {
-    std::uint64_t s[4] = {1, 2, 3, 4};
-
-    static std::uint64_t SplitMix(std::uint64_t& x)
-    {
-        std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-    void Seed(std::uint64_t seed)
-    {
-        for (auto& word : s) {
-            word = SplitMix(seed);
-        }
-    }
-
-    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-    std::uint64_t Next()
-    {
-        const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
-        const std::uint64_t t = s[1] << 17;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = Rotl(s[3], 45);
-        return result;
-    }
-};
-
-// One generator and one seed source per thread: the window's thread sees the process-wide source
-// it always had, and parallel computations (each step of a walk-forward test) draw independently.
-Generator& TheGenerator()
+std::uint64_t SplitMix(std::uint64_t& x)
 {
-    thread_local Generator generator;
-    return generator;
+    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-std::function<std::uint64_t()>& SeedSource()
+std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+// One source per thread: the window's thread sees the process-wide seed source it always had, and
+// parallel computations (each step of a walk-forward test) draw independently. A TDrawFrom puts
+// another in its place for a while.
+TSource& ThreadSource()
 {
-    thread_local std::function<std::uint64_t()> source;
-    return source;
+    thread_local TSource own;
+    return own;
 }
+
+TSource*& CurrentSource()
+{
+    thread_local TSource* current = nullptr;
+    return current;
+}
+
+TSource& Current()
+{
+    TSource* current = CurrentSource();
+    return current != nullptr ? *current : ThreadSource();
+}
+
+TGenerator& TheGenerator() { return Current().Generator; }
+
+std::function<std::uint64_t()>& SeedSource() { return Current().SeedSource; }
 
 std::uint64_t ClockSeed()
 {
@@ -63,6 +49,30 @@ std::uint64_t ClockSeed()
 }
 
 }  // namespace
+
+void TGenerator::Seed(std::uint64_t seed)
+{
+    for (auto& word : s) {
+        word = SplitMix(seed);
+    }
+}
+
+std::uint64_t TGenerator::Next()
+{
+    const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
+    return result;
+}
+
+TDrawFrom::TDrawFrom(TSource& source) : previous_(std::exchange(CurrentSource(), &source)) {}
+
+TDrawFrom::~TDrawFrom() { CurrentSource() = previous_; }
 
 void Randomize() { TheGenerator().Seed(SeedSource() ? SeedSource()() : ClockSeed()); }
 

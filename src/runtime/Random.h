@@ -8,6 +8,33 @@
 // installs a fixed one for its thread.
 namespace rt::Random {
 
+// xoshiro256** seeded through splitmix64: small, fast and statistically sound.
+struct TGenerator {
+    std::uint64_t s[4] = {1, 2, 3, 4};
+    void Seed(std::uint64_t seed);
+    std::uint64_t Next();
+};
+
+// A generator and a seed source of their own, for a computation that must draw as if it ran alone
+// while others share its thread (networks taught side by side).
+struct TSource {
+    TGenerator Generator;
+    std::function<std::uint64_t()> SeedSource;  // empty: the clock
+};
+
+// While it lives, this thread's draws, reseeds and seed-source calls use `source` instead of the
+// thread's own.
+class TDrawFrom {
+public:
+    explicit TDrawFrom(TSource& source);
+    ~TDrawFrom();
+    TDrawFrom(const TDrawFrom&) = delete;
+    TDrawFrom& operator=(const TDrawFrom&) = delete;
+
+private:
+    TSource* previous_;
+};
+
 void Randomize();
 void Seed(std::uint64_t seed);
 

@@ -1,5 +1,6 @@
 #include "cli/Backtest.h"
 #include "Expect.h"
+#include "neural/NeuralNetBP.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -116,6 +117,70 @@ TEST(Backtest, TheTermsGiveTheSameNumbersTogetherAndApart)
         EXPECT_EQ(together.Long.Series, apart.Long.Series) << seed;
         EXPECT_EQ(together.Short.Decision.Buy, apart.Short.Decision.Buy) << seed;
         EXPECT_EQ(together.Long.Decision.Sell, apart.Long.Decision.Sell) << seed;
+    }
+}
+
+void ExpectSameTrade(const TTradeResult& a, const TTradeResult& b, const std::string& where)
+{
+    EXPECT_EQ(a.Signal, b.Signal) << where;
+    EXPECT_EQ(a.Outcome, b.Outcome) << where;
+    EXPECT_EQ(a.Pips, b.Pips) << where;
+}
+
+// The steps' networks taught side by side give every step the numbers it gets with its networks
+// taught one by one, for every seed, number of jobs and pack width.
+TEST(Backtest, PacksGiveTheStepsOfSingleTeachings)
+{
+    std::vector<double> prices;
+    for (int i = 0; i < 73; ++i) {
+        prices.push_back(1.3 + 0.003 * std::sin(0.7 * i) + 0.0011 * std::cos(1.9 * i) + 0.0001 * i);
+    }
+    TBacktestOptions options;
+    options.Settings = {12, 15, 4};
+    options.Step = 2;
+    options.Horizon = 6;  // bars 50, 52, ... 66: nine steps, a pack and part of one
+    for (const bool avx2 : {true, false}) {
+        neural::TNeuralNetBP::AllowAvx2 = avx2;
+        for (const std::uint64_t seed : avx2 ? std::vector<std::uint64_t>{1, 2024} : std::vector<std::uint64_t>{7}) {
+            options.Seed = seed;
+            options.Teaching = TTeaching::OneByOne;
+            options.Jobs = 1;
+            const std::vector<TStepResult> single = WalkForward(prices, options);
+            ASSERT_EQ(single.size(), 9u);
+            options.Teaching = TTeaching::Packs;
+            for (const unsigned jobs : avx2 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{3}) {
+                options.Jobs = jobs;
+                const std::vector<TStepResult> packed = WalkForward(prices, options);
+                ASSERT_EQ(packed.size(), single.size());
+                for (std::size_t k = 0; k < single.size(); ++k) {
+                    const std::string where = (avx2 ? "" : "two lanes, ") + std::string("seed ") +
+                                              std::to_string(seed) + ", jobs " + std::to_string(jobs) + ", step " +
+                                              std::to_string(k);
+                    EXPECT_EQ(packed[k].Bar, single[k].Bar) << where;
+                    ExpectSameTrade(packed[k].Short, single[k].Short, where + ", short");
+                    ExpectSameTrade(packed[k].Long, single[k].Long, where + ", long");
+                    ExpectSameTrade(packed[k].CoinFlip, single[k].CoinFlip, where + ", coin");
+                }
+            }
+        }
+    }
+    neural::TNeuralNetBP::AllowAvx2 = true;
+
+    // Beyond the trades: every number of both signals.
+    const std::vector<std::vector<double>> histories{std::vector<double>(prices.begin(), prices.begin() + 50),
+                                                     std::vector<double>(prices.begin() + 7, prices.begin() + 19),
+                                                     std::vector<double>(prices.begin() + 3, prices.end())};
+    const std::vector<std::uint64_t> seeds{5, 6, 7};
+    const std::vector<TSignals> packed = ComputeSignalsInPacks(histories, options.Settings, seeds);
+    for (std::size_t k = 0; k < histories.size(); ++k) {
+        const TSignals alone = ComputeSignals(histories[k], options.Settings, &seeds[k]);
+        for (const auto term : {&TSignals::Short, &TSignals::Long}) {
+            EXPECT_EQ((packed[k].*term).Series, (alone.*term).Series) << k;
+            EXPECT_EQ((packed[k].*term).Taught, (alone.*term).Taught) << k;
+            EXPECT_EQ((packed[k].*term).Decision.Buy, (alone.*term).Decision.Buy) << k;
+            EXPECT_EQ((packed[k].*term).Decision.Sell, (alone.*term).Decision.Sell) << k;
+            EXPECT_EQ((packed[k].*term).Decision.StopLoss, (alone.*term).Decision.StopLoss) << k;
+        }
     }
 }
 
