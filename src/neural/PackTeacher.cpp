@@ -31,13 +31,13 @@ struct TPackTeacher::TPack {
     std::vector<rt::Random::TSource*> Random;
     std::vector<unsigned> CheckedShape;
     std::vector<bool> Loaded;  // the lane holds the network's state, newer than its objects
-    // This epoch's: the patterns' rows in the lane's order, its sum of errors, largest error and
-    // identified patterns, and an error raised by its transfer function.
-    std::vector<std::vector<const double*>> Inputs, Desired;
-    TVectorFloat Sum, MaxError, IdentError;
-    std::vector<int> Identified;
+    // This epoch's patterns in each lane's order: pattern k's input i of lane l at
+    // [(k * Size.front() + i) * Lanes + l], its desired outputs likewise (a parked lane's are 0).
+    TVectorFloat PatternIn, PatternOut;
+    // This epoch's sum of errors, largest error and identified patterns, and an error raised by
+    // the lane's transfer function.
+    TVectorFloat Sum, MaxError, IdentError, Identified;
     std::vector<std::exception_ptr> Error;
-    TVectorFloat Zero;  // a parked lane's pattern
 
     void Load(std::size_t l);
     void Store(std::size_t l) const;
@@ -100,8 +100,11 @@ void TPackTeacher::TPack::Park(std::size_t l)
     Alpha[l] = 1;
     Rate[l] = 0;
     Momentum[l] = 0;
-    Inputs[l].assign(Patterns, Zero.data());
-    Desired[l].assign(Patterns, Zero.data());
+    for (TVectorFloat* values : {&PatternIn, &PatternOut}) {
+        for (std::size_t e = l; e < values->size(); e += Lanes) {
+            (*values)[e] = 0;
+        }
+    }
 }
 
 void TPackTeacher::TPack::TransferEach(std::size_t a, std::size_t j, const double* sums)
@@ -116,7 +119,7 @@ void TPackTeacher::TPack::TransferEach(std::size_t a, std::size_t j, const doubl
             out = Net[l]->Transfer(sums[l]);
         } catch (...) {
             // As alone: the error ends the teaching with the neurons before this one computed.
-            Net[l]->TeachIdentified = Identified[l];
+            Net[l]->TeachIdentified = static_cast<int>(Identified[l]);
             Net[l]->CurrentMaxTeachError = MaxError[l];
             Store(l);
             Error[l] = std::current_exception();
@@ -211,17 +214,45 @@ template <class W>
 }
 
 template <class W>
-[[gnu::always_inline]] inline double LaneOf(const W& w, std::size_t l)
-{
-    constexpr std::size_t perRegister = W::kLanes / std::size(W{}.Reg);
-    return w.Reg[l / perRegister][l % perRegister];
-}
-
-template <class W>
 [[gnu::always_inline]] inline void SetLane(W& w, std::size_t l, double value)
 {
     constexpr std::size_t perRegister = W::kLanes / std::size(W{}.Reg);
     w.Reg[l / perRegister][l % perRegister] = value;
+}
+
+// The comparisons of every register, lane by lane.
+template <class V, std::size_t R>
+struct TWideMask {
+    rt::BitsOf<V> Reg[R];
+};
+
+template <class V, std::size_t R>
+[[gnu::always_inline]] inline TWideMask<V, R> operator<(const TWide<V, R>& a, const TWide<V, R>& b)
+{
+    TWideMask<V, R> m;
+    for (std::size_t r = 0; r < R; ++r) {
+        m.Reg[r] = rt::BitCast<rt::BitsOf<V>>(a.Reg[r] < b.Reg[r]);
+    }
+    return m;
+}
+
+template <class V, std::size_t R>
+[[gnu::always_inline]] inline TWideMask<V, R> operator>(const TWide<V, R>& a, const TWide<V, R>& b)
+{
+    return b < a;
+}
+
+// a where the mask is set, b elsewhere.
+template <class V, std::size_t R>
+[[gnu::always_inline]] inline TWide<V, R> Select(const TWideMask<V, R>& mask, const TWide<V, R>& a,
+                                                 const TWide<V, R>& b)
+{
+    TWide<V, R> c;
+    for (std::size_t r = 0; r < R; ++r) {
+        c.Reg[r] = rt::BitCast<V>((mask.Reg[r] & rt::BitCast<rt::BitsOf<V>>(a.Reg[r])) |
+                                  (~mask.Reg[r] & rt::BitCast<rt::BitsOf<V>>(b.Reg[r])));
+    }
+    return c;
 }
 
 // Whether every lane of x is at most the largest argument the exponential takes.
@@ -251,22 +282,79 @@ template <class V>
     return alpha * y * (1.0 - y);
 }
 
-template <class V>
-[[gnu::always_inline]] inline void PackForward(TPackTeacher::TPack& p, std::size_t k, V alpha)
+// The layers' sizes as the pass reads them: from the pack, or fixed at compile time (the signal
+// networks' 4-4-4-1), when every loop unrolls and every index is a constant.
+struct TPackShape {
+    std::size_t LayerCount;
+    const std::size_t *SizeOf, *UnitOf, *WeightOf;
+
+    explicit TPackShape(const TPackTeacher::TPack& p)
+        : LayerCount(p.Layers), SizeOf(p.Size.data()), UnitOf(p.Unit.data()), WeightOf(p.Weight.data())
+    {
+    }
+    std::size_t Layers() const { return LayerCount; }
+    std::size_t Size(std::size_t a) const { return SizeOf[a]; }
+    std::size_t Unit(std::size_t a) const { return UnitOf[a]; }
+    std::size_t Weight(std::size_t a) const { return WeightOf[a]; }
+};
+
+template <std::size_t... N>
+struct TFixedShape {
+    static constexpr std::size_t kSize[] = {N...};
+
+    explicit TFixedShape(const TPackTeacher::TPack&) {}
+    static constexpr std::size_t Layers() { return sizeof...(N); }
+    static constexpr std::size_t Size(std::size_t a) { return kSize[a]; }
+    static constexpr std::size_t Unit(std::size_t a)
+    {
+        std::size_t unit = 0;
+        for (std::size_t b = 0; b < a; ++b) {
+            unit += kSize[b];
+        }
+        return unit;
+    }
+    static constexpr std::size_t Weight(std::size_t a)
+    {
+        std::size_t weight = 0;
+        for (std::size_t b = 1; b < a; ++b) {
+            weight += kSize[b] * (kSize[b - 1] + 1);
+        }
+        return weight;
+    }
+    static bool Fits(const TPackTeacher::TPack& p)
+    {
+        return p.Size.size() == sizeof...(N) && std::equal(p.Size.begin(), p.Size.end(), kSize);
+    }
+};
+
+// The pack's arrays as plain pointers, taken once an epoch: a lane store may write any memory as
+// far as the compiler knows, and would otherwise make it fetch every array again.
+struct TPackView {
+    double *Weights, *LastChanges, *Outputs, *Deltas;
+    const double *PatternIn, *PatternOut;
+
+    explicit TPackView(TPackTeacher::TPack& p)
+        : Weights(p.Weights.data()), LastChanges(p.LastChanges.data()), Outputs(p.Outputs.data()),
+          Deltas(p.Deltas.data()), PatternIn(p.PatternIn.data()), PatternOut(p.PatternOut.data())
+    {
+    }
+};
+
+template <class V, class S>
+[[gnu::always_inline]] inline void PackForward(TPackTeacher::TPack& p, const S& shape, const TPackView& f,
+                                               std::size_t k, V alpha)
 {
     constexpr std::size_t L = V::kLanes;
-    double* const outputs = p.Outputs.data();
-    for (std::size_t i = 0; i < p.Size[0]; ++i) {
-        for (std::size_t l = 0; l < L; ++l) {
-            outputs[(p.Unit[0] + i) * L + l] = p.Inputs[l][k][i];
-        }
+    const std::size_t inputs = shape.Size(0);
+    for (std::size_t i = 0; i < inputs; ++i) {
+        Store(f.Outputs + (shape.Unit(0) + i) * L, Load<V>(f.PatternIn + (k * inputs + i) * L));
     }
-    for (std::size_t a = 1; a < p.Layers; ++a) {
-        const std::size_t n = p.Size[a - 1];
-        const double* in = outputs + p.Unit[a - 1] * L;
-        double* out = outputs + p.Unit[a] * L;
-        for (std::size_t j = 0; j < p.Size[a]; ++j) {
-            const double* w = p.Weights.data() + (p.Weight[a] + j * (n + 1)) * L;
+    for (std::size_t a = 1; a < shape.Layers(); ++a) {
+        const std::size_t n = shape.Size(a - 1);
+        const double* in = f.Outputs + shape.Unit(a - 1) * L;
+        double* out = f.Outputs + shape.Unit(a) * L;
+        for (std::size_t j = 0; j < shape.Size(a); ++j) {
+            const double* w = f.Weights + (shape.Weight(a) + j * (n + 1)) * L;
             V sum = Zero<V>();
             for (std::size_t i = 0; i < n; ++i) {
                 sum += Load<V>(w + i * L) * Load<V>(in + i * L);
@@ -284,64 +372,59 @@ template <class V>
     }
 }
 
-template <class V>
-[[gnu::always_inline]] inline V PackPatternError(const TPackTeacher::TPack& p, std::size_t k)
+// Returns the pattern's error of every lane.
+template <class V, class S>
+[[gnu::always_inline]] inline V PackPatternError(const S& shape, const TPackView& f, std::size_t k)
 {
     constexpr std::size_t L = V::kLanes;
-    const std::size_t last = p.Layers - 1;
-    const double* out = p.Outputs.data() + p.Unit[last] * L;
+    const std::size_t last = shape.Layers() - 1;
+    const std::size_t outputs = shape.Size(last);
     V error = Zero<V>();
-    for (std::size_t i = 0; i < p.Size[last]; ++i) {
-        V desired;
-        for (std::size_t l = 0; l < L; ++l) {
-            SetLane(desired, l, p.Desired[l][k][i]);
-        }
-        const V e = Load<V>(out + i * L) - desired;
+    for (std::size_t i = 0; i < outputs; ++i) {
+        const V e = Load<V>(f.Outputs + (shape.Unit(last) + i) * L) - Load<V>(f.PatternOut + (k * outputs + i) * L);
         error += e * e;
     }
     return 0.5 * error;
 }
 
-template <class V>
-[[gnu::always_inline]] inline void PackDeltas(TPackTeacher::TPack& p, std::size_t k, V alpha)
+template <class V, class S>
+[[gnu::always_inline]] inline void PackDeltas(const S& shape, const TPackView& f, std::size_t k, V alpha)
 {
     constexpr std::size_t L = V::kLanes;
-    const std::size_t last = p.Layers - 1;
-    for (std::size_t i = 0; i < p.Size[last]; ++i) {
-        V desired;
-        for (std::size_t l = 0; l < L; ++l) {
-            SetLane(desired, l, p.Desired[l][k][i]);
-        }
-        const V y = Load<V>(p.Outputs.data() + (p.Unit[last] + i) * L);
-        Store(p.Deltas.data() + (p.Unit[last] + i) * L, (y - desired) * Derivative(alpha, y));
+    const std::size_t last = shape.Layers() - 1;
+    const std::size_t outputs = shape.Size(last);
+    for (std::size_t i = 0; i < outputs; ++i) {
+        const V y = Load<V>(f.Outputs + (shape.Unit(last) + i) * L);
+        const V desired = Load<V>(f.PatternOut + (k * outputs + i) * L);
+        Store(f.Deltas + (shape.Unit(last) + i) * L, (y - desired) * Derivative(alpha, y));
     }
     for (std::size_t a = last; a-- > 1;) {
-        const std::size_t next = p.Size[a + 1];
-        const std::size_t rows = p.Size[a] + 1;
-        const double* w = p.Weights.data() + p.Weight[a + 1] * L;
-        const double* nextDelta = p.Deltas.data() + p.Unit[a + 1] * L;
-        for (std::size_t i = 0; i < p.Size[a]; ++i) {
+        const std::size_t next = shape.Size(a + 1);
+        const std::size_t rows = shape.Size(a) + 1;
+        const double* w = f.Weights + shape.Weight(a + 1) * L;
+        const double* nextDelta = f.Deltas + shape.Unit(a + 1) * L;
+        for (std::size_t i = 0; i < shape.Size(a); ++i) {
             V s = Zero<V>();
             for (std::size_t m = 0; m < next; ++m) {
                 s = Load<V>(w + (m * rows + i) * L) * Load<V>(nextDelta + m * L) + s;
             }
-            const V y = Load<V>(p.Outputs.data() + (p.Unit[a] + i) * L);
-            Store(p.Deltas.data() + (p.Unit[a] + i) * L, Derivative(alpha, y) * s);
+            const V y = Load<V>(f.Outputs + (shape.Unit(a) + i) * L);
+            Store(f.Deltas + (shape.Unit(a) + i) * L, Derivative(alpha, y) * s);
         }
     }
 }
 
-template <class V>
-[[gnu::always_inline]] inline void PackUpdateWeights(TPackTeacher::TPack& p, V rate, V momentum)
+template <class V, class S>
+[[gnu::always_inline]] inline void PackUpdateWeights(const S& shape, const TPackView& f, V rate, V momentum)
 {
     constexpr std::size_t L = V::kLanes;
-    for (std::size_t a = 1; a < p.Layers; ++a) {
-        const std::size_t n = p.Size[a - 1];
-        const double* in = p.Outputs.data() + p.Unit[a - 1] * L;
-        for (std::size_t j = 0; j < p.Size[a]; ++j) {
-            const V step = -rate * Load<V>(p.Deltas.data() + (p.Unit[a] + j) * L);
-            double* w = p.Weights.data() + (p.Weight[a] + j * (n + 1)) * L;
-            double* changes = p.LastChanges.data() + (p.Weight[a] + j * (n + 1)) * L;
+    for (std::size_t a = 1; a < shape.Layers(); ++a) {
+        const std::size_t n = shape.Size(a - 1);
+        const double* in = f.Outputs + shape.Unit(a - 1) * L;
+        for (std::size_t j = 0; j < shape.Size(a); ++j) {
+            const V step = -rate * Load<V>(f.Deltas + (shape.Unit(a) + j) * L);
+            double* w = f.Weights + (shape.Weight(a) + j * (n + 1)) * L;
+            double* changes = f.LastChanges + (shape.Weight(a) + j * (n + 1)) * L;
             for (std::size_t i = 0; i <= n; ++i) {
                 const V previous = Load<V>(changes + i * L);
                 const V change = i < n ? Load<V>(in + i * L) * step + momentum * previous : momentum * previous + step;
@@ -352,36 +435,54 @@ template <class V>
     }
 }
 
-template <class V>
+template <class V, class S>
 [[gnu::always_inline]] inline void PackEpoch(TPackTeacher::TPack& p)
 {
     constexpr std::size_t L = V::kLanes;
+    const S shape(p);
+    const TPackView view(p);
+    const V identError = Load<V>(p.IdentError.data());
+    V one;
+    for (std::size_t l = 0; l < L; ++l) {
+        SetLane(one, l, 1.0);
+    }
     for (std::size_t k = 0; k < p.Patterns; ++k) {
-        // A lane parked during the pattern keeps its new rates from here on.
+        // A lane parked during the pattern takes its new rates from the next one on.
         const V alpha = Load<V>(p.Alpha.data());
-        PackForward<V>(p, k, alpha);
-        const V error = PackPatternError<V>(p, k);
-        PackDeltas<V>(p, k, alpha);
-        PackUpdateWeights<V>(p, Load<V>(p.Rate.data()), Load<V>(p.Momentum.data()));
-        for (std::size_t l = 0; l < L; ++l) {
-            const double e = LaneOf(error, l);
-            if (e < p.IdentError[l]) {
-                ++p.Identified[l];
-            }
-            p.Sum[l] += e;
-            if (k == 0 || e > p.MaxError[l]) {
-                p.MaxError[l] = e;
-            }
-        }
+        PackForward<V>(p, shape, view, k, alpha);
+        const V error = PackPatternError<V>(shape, view, k);
+        PackDeltas<V>(shape, view, k, alpha);
+        PackUpdateWeights<V>(shape, view, Load<V>(p.Rate.data()), Load<V>(p.Momentum.data()));
+        // Each lane counts as the teaching loop does: its identified patterns, its sum of errors
+        // in pattern order, its largest error.
+        Store(p.Identified.data(), Load<V>(p.Identified.data()) + Select(error < identError, one, Zero<V>()));
+        Store(p.Sum.data(), Load<V>(p.Sum.data()) + error);
+        const V largest = Load<V>(p.MaxError.data());
+        Store(p.MaxError.data(), k == 0 ? error : Select(error > largest, error, largest));
     }
 }
 
-void PackEpochSse2(TPackTeacher::TPack& p) { PackEpoch<TWide<rt::Lanes2, 2>>(p); }
+using TSignalShape = TFixedShape<4, 4, 4, 1>;
+
+template <class V>
+[[gnu::always_inline]] inline void PackEpochOfShape(TPackTeacher::TPack& p)
+{
+    if (TSignalShape::Fits(p)) {
+        PackEpoch<V, TSignalShape>(p);
+    } else {
+        PackEpoch<V, TPackShape>(p);
+    }
+}
+
+void PackEpochSse2(TPackTeacher::TPack& p) { PackEpochOfShape<TWide<rt::Lanes2, 2>>(p); }
 
 #if defined(__x86_64__)
 // Built for AVX2 as the lane pass is, and for the same reasons flattened and without fused
 // multiply-add.
-[[gnu::target("avx2"), gnu::flatten]] void PackEpochAvx2(TPackTeacher::TPack& p) { PackEpoch<TWide<rt::Lanes4, 2>>(p); }
+[[gnu::target("avx2"), gnu::flatten]] void PackEpochAvx2(TPackTeacher::TPack& p)
+{
+    PackEpochOfShape<TWide<rt::Lanes4, 2>>(p);
+}
 #else
 void PackEpochAvx2(TPackTeacher::TPack& p) { PackEpochSse2(p); }
 #endif
@@ -467,17 +568,16 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
         p.LastChanges.assign(p.Weights.size(), 0.0);
         p.Outputs.assign(p.Unit[p.Layers] * width, 0.0);
         p.Deltas.assign(p.Outputs.size(), 0.0);
-        for (TVectorFloat* perLane : {&p.Alpha, &p.Rate, &p.Momentum, &p.Sum, &p.MaxError, &p.IdentError}) {
+        for (TVectorFloat* perLane :
+             {&p.Alpha, &p.Rate, &p.Momentum, &p.Sum, &p.MaxError, &p.IdentError, &p.Identified}) {
             perLane->assign(width, 0.0);
         }
-        p.Zero.assign(std::max(p.Size.front(), p.Size.back()), 0.0);
+        p.PatternIn.assign(p.Patterns * p.Size.front() * width, 0.0);
+        p.PatternOut.assign(p.Patterns * p.Size.back() * width, 0.0);
         p.Net.assign(width, nullptr);
         p.Random.assign(width, nullptr);
         p.CheckedShape.assign(width, 0);
         p.Loaded.assign(width, false);
-        p.Inputs.assign(width, {});
-        p.Desired.assign(width, {});
-        p.Identified.assign(width, 0);
         p.Error.assign(width, nullptr);
         std::vector<std::size_t> index(width, 0);  // of each lane's network in `nets`
         for (std::size_t l = 0; l < width; ++l) {
@@ -535,14 +635,16 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                     leave(l, std::current_exception());
                     continue;
                 }
-                auto& inputs = p.Inputs[l];
-                auto& desired = p.Desired[l];
-                inputs.resize(p.Patterns);
-                desired.resize(p.Patterns);
+                const std::size_t in = p.Size.front();
+                const std::size_t out = p.Size.back();
                 for (std::size_t k = 0; k < p.Patterns; ++k) {
                     const auto row = static_cast<std::size_t>(net->PatternOrder[k]);
-                    inputs[k] = net->InputPatterns()[row].data();
-                    desired[k] = net->OutputPatterns()[row].data();
+                    for (std::size_t i = 0; i < in; ++i) {
+                        p.PatternIn[(k * in + i) * width + l] = net->InputPatterns()[row][i];
+                    }
+                    for (std::size_t i = 0; i < out; ++i) {
+                        p.PatternOut[(k * out + i) * width + l] = net->OutputPatterns()[row][i];
+                    }
                 }
                 p.Sum[l] = 0;
                 p.MaxError[l] = 0;
@@ -568,7 +670,7 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                 }
                 const rt::Random::TDrawFrom draws(*p.Random[l]);
                 try {
-                    net->TeachIdentified = p.Identified[l];
+                    net->TeachIdentified = static_cast<int>(p.Identified[l]);
                     net->CurrentMaxTeachError = p.MaxError[l];
                     net->SetDesiredFromPattern(net->PatternOrder[p.Patterns - 1]);
                     net->CurrentMidTeachError = rt::CheckedDiv(p.Sum[l], static_cast<double>(p.Patterns));
