@@ -15,6 +15,8 @@ struct TSignalSettings {
     std::int32_t StopLossPips = 30;
     std::int32_t TakeProfitPips = 30;
     std::int32_t Decimals = 4;
+
+    bool operator==(const TSignalSettings&) const = default;
 };
 
 // The window's two rows of ten price boxes (oldest first), and the price history behind them.

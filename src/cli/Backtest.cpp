@@ -167,12 +167,25 @@ TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::
     return result;
 }
 
+std::size_t StepCount(std::size_t prices, std::size_t step, std::size_t horizon)
+{
+    step = std::max<std::size_t>(step, 1);
+    return prices > kFirstStepBar + horizon ? (prices - kFirstStepBar - horizon - 1) / step + 1 : 0;
+}
+
+std::size_t ShardStart(std::size_t totalSteps, std::size_t shard, std::size_t shards)
+{
+    return totalSteps * (shard - 1) / shards;
+}
+
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options)
 {
+    const std::size_t total = StepCount(prices.size(), options.Step, options.Horizon);
+    const std::size_t shards = std::max<std::size_t>(options.Shards, 1);
+    const std::size_t shard = std::clamp<std::size_t>(options.Shard, 1, shards);
     std::vector<std::size_t> bars;
-    for (std::size_t t = kFirstStepBar; t + options.Horizon < prices.size();
-         t += std::max<std::size_t>(options.Step, 1)) {
-        bars.push_back(t);
+    for (std::size_t k = ShardStart(total, shard, shards); k < ShardStart(total, shard + 1, shards); ++k) {
+        bars.push_back(kFirstStepBar + k * std::max<std::size_t>(options.Step, 1));
     }
     const std::int32_t divisor = rt::PipDivisorFor(options.Settings.Decimals);
     const double stopDistance = static_cast<double>(options.Settings.StopLossPips) / divisor;

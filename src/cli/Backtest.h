@@ -67,6 +67,9 @@ struct TBacktestOptions {
     unsigned Jobs = 1;
     std::uint64_t Seed = 1;
     TTeaching Teaching = TTeaching::Packs;
+    // Only this share of the steps: shard `Shard` (from 1) of `Shards`.
+    std::size_t Shard = 1;
+    std::size_t Shards = 1;
     // Told the number of steps done so far, from any thread.
     std::function<void(std::size_t done, std::size_t total)> OnProgress;
 };
@@ -79,8 +82,14 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
 // The first bar a step is taken at, with kLongTermPrices prices before it.
 inline constexpr std::size_t kFirstStepBar = calc::kLongTermPrices;
 
-// Every `Step` bars from kFirstStepBar, to the last that has `Horizon`
-// bars after it. The result does not depend on `Jobs`.
+// The steps of a test on `prices` prices: every `step` bars from kFirstStepBar, to the last that
+// has `horizon` bars after it.
+std::size_t StepCount(std::size_t prices, std::size_t step, std::size_t horizon);
+// The first step of shard `shard` (from 1; shards + 1 gives the end): the steps split into `shards`
+// blocks in order, whose sizes differ by one at most.
+std::size_t ShardStart(std::size_t totalSteps, std::size_t shard, std::size_t shards);
+
+// The steps of the options' shard. The result does not depend on `Jobs` or `Teaching`.
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options);
 
 struct TSummary {

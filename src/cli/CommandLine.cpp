@@ -8,6 +8,9 @@ namespace cli {
 const char* const kUsage = R"(Usage:
   corvatek-cli signal [options] FILE...     the short-term and long-term signals of price files
   corvatek-cli backtest [options] FILE      a walk-forward test of both signals on a price history
+  corvatek-cli merge [--export-csv FILE] STEPS...
+                                            the report (and steps) of a test run in shards, from
+                                            the shards' steps files
   corvatek-cli --help | --version
 
 Price files: CSV (MetaTrader), TXT (DealBook 360, VT Trader), XML (TradeStation spreadsheet).
@@ -29,6 +32,8 @@ Options:
   --horizon H         bars a trade is followed (default 24)
   --jobs N            steps computed in parallel (default: all cores)
   --export-csv FILE   also write one row per step into FILE (replaced only when the test succeeds)
+  --shard I/N         compute only the I-th of N shares of the steps (write them with --export-csv;
+                      merge puts the shards' files together)
 
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -138,7 +143,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             setFormat(TOutputFormat::Json, arg);
         } else if (arg == "--csv") {
             setFormat(TOutputFormat::Csv, arg);
-        } else if (arg == "--step" || arg == "--horizon" || arg == "--jobs" || arg == "--export-csv") {
+        } else if (arg == "--step" || arg == "--horizon" || arg == "--jobs" || arg == "--export-csv" ||
+                   arg == "--shard") {
             if (backtestOption.empty()) {
                 backtestOption = arg;
             }
@@ -148,6 +154,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 options.Horizon = static_cast<std::size_t>(AtLeast(1, arg, value()));
             } else if (arg == "--jobs") {
                 options.Jobs = static_cast<unsigned>(AtLeast(1, arg, value()));
+            } else if (arg == "--shard") {
+                const std::string& text = value();
+                const std::size_t slash = text.find('/');
+                std::int32_t shard = 0;
+                std::int32_t shards = 0;
+                if (slash == std::string::npos || !rt::TryStrToInt(text.substr(0, slash), shard) ||
+                    !rt::TryStrToInt(text.substr(slash + 1), shards) || shards < 1 || shard < 1 || shard > shards) {
+                    throw EUsageError("--shard takes I/N with 1 <= I <= N, not '" + text + "'");
+                }
+                options.Shard = static_cast<std::size_t>(shard);
+                options.Shards = static_cast<std::size_t>(shards);
             } else {
                 options.ExportCsv = FileName(arg, value());
             }
@@ -162,12 +179,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (command.empty()) {
         throw EUsageError("no command given");
     }
-    if (command != "signal" && command != "backtest") {
+    if (command != "signal" && command != "backtest" && command != "merge") {
         throw EUsageError("unknown command " + command);
     }
-    options.Command = command == "signal" ? TCommand::Signal : TCommand::Backtest;
+    options.Command = command == "signal"     ? TCommand::Signal
+                      : command == "backtest" ? TCommand::Backtest
+                                              : TCommand::Merge;
     if (options.Command == TCommand::Signal && !backtestOption.empty()) {
         throw EUsageError(backtestOption + " applies only to backtest");
+    }
+    if (options.Command == TCommand::Merge) {
+        // A merge repeats the test its files describe: anything else would contradict them.
+        TCommandLine plain;
+        plain.Command = TCommand::Merge;
+        plain.Files = options.Files;
+        plain.ExportCsv = options.ExportCsv;
+        if (!(options == plain)) {
+            throw EUsageError("merge takes only --export-csv; the steps files say how their test ran");
+        }
+        if (options.Files.empty()) {
+            throw EUsageError("no steps file given");
+        }
+        return options;
     }
     if (options.Command == TCommand::Backtest && options.Format != TOutputFormat::Table) {
         throw EUsageError(

@@ -17,7 +17,7 @@ class EUsageError : public rt::Exception {
 };
 
 enum class TAction { Run, Help, Version };
-enum class TCommand { Signal, Backtest };
+enum class TCommand { Signal, Backtest, Merge };
 enum class TOutputFormat { Table, Json, Csv };
 
 // What --help prints.
@@ -35,7 +35,9 @@ struct TCommandLine {
     std::string ExportCsv;  // empty: no steps written
     std::size_t Step = 1;
     std::size_t Horizon = 24;
-    unsigned Jobs = 0;  // 0: one per core
+    unsigned Jobs = 0;      // 0: one per core
+    std::size_t Shard = 1;  // this share of the steps: shard Shard (from 1) of Shards
+    std::size_t Shards = 1;
 
     bool operator==(const TCommandLine&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "cli/Backtest.h"
 #include "cli/OutputFile.h"
 #include "cli/Reports.h"
+#include "cli/StepsFile.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "settings/TimeFrameOptions.h"
@@ -125,6 +126,8 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     test.Horizon = options.Horizon;
     test.Jobs = options.Jobs > 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
     test.Seed = options.Seed.value_or(1);
+    test.Shard = options.Shard;
+    test.Shards = options.Shards;
     const std::vector<double> prices = ForFile(file, [&] {
         std::vector<double> history = ReadPrices(file, options);
         if (history.size() < kFirstStepBar + 1 + options.Horizon) {
@@ -163,8 +166,38 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     WriteBacktestTable(out, file, steps, test);
     if (stepsFile) {
         std::ostringstream csv;
-        WriteStepsCsv(csv, steps);
+        WriteStepsFile(csv, StepsRunOf(file, test, StepCount(prices.size(), test.Step, test.Horizon)), steps);
         // The summary goes out first: a steps file that fails now does not cost the results.
+        out.flush();
+        ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
+    }
+}
+
+void RunMerge(const TCommandLine& options, std::ostream& out)
+{
+    std::optional<TOutputFile> stepsFile;
+    if (!options.ExportCsv.empty()) {
+        for (const std::string& file : options.Files) {
+            std::error_code ignored;
+            if (std::filesystem::equivalent(options.ExportCsv, file, ignored)) {
+                throw EUsageError(options.ExportCsv +
+                                  ": this is one of the steps files; --export-csv needs another file");
+            }
+        }
+        ForFile(options.ExportCsv, [&] { stepsFile.emplace(options.ExportCsv); });
+    }
+    std::vector<TStepsFile> shards;
+    for (const std::string& file : options.Files) {
+        shards.push_back(ForFile(file, [&] {
+            rt::CheckFileReadable(file);
+            return ReadStepsFile(rt::ReadFileText(file));
+        }));
+    }
+    const TStepsFile whole = MergeStepsFiles(shards, options.Files);
+    WriteBacktestTable(out, whole.Run.File, whole.Steps, OptionsOf(whole.Run));
+    if (stepsFile) {
+        std::ostringstream csv;
+        WriteStepsFile(csv, whole.Run, whole.Steps);
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
     }

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-// The two commands of corvatek-cli. An error that concerns a file (a price file, the settings
+// The commands of corvatek-cli. An error that concerns a file (a price file, the settings
 // file, the steps file) raises rt::Exception with the file as given and ": " before the reason.
 namespace cli {
 
@@ -13,6 +13,9 @@ namespace cli {
 void RunSignal(const TCommandLine& options, std::ostream& out);
 // Runs the walk-forward test, writes its summary to `out` and the steps to --export-csv's file.
 void RunBacktest(const TCommandLine& options, std::ostream& out);
+// Reads the steps files of a test's shards, writes the test's summary to `out` and all its steps
+// to --export-csv's file, as one run of the whole test would.
+void RunMerge(const TCommandLine& options, std::ostream& out);
 
 // The data folder the window keeps its settings in once installed: $XDG_DATA_HOME/Corvatek, or
 // ~/.local/share/Corvatek; empty when neither variable says where (either may be null).

@@ -45,7 +45,5 @@ void WriteSignalCsv(std::ostream& out, const std::vector<TFileSignals>& files, s
 // The trades of both signals and of two baselines, summed up over the steps.
 void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
                         const TBacktestOptions& options);
-// A header, then one record a step.
-void WriteStepsCsv(std::ostream& out, const std::vector<TStepResult>& steps);
 
 }  // namespace cli

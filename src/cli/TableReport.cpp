@@ -38,9 +38,13 @@ void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files,
 void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
                         const TBacktestOptions& options)
 {
-    out << "Walk-forward test of " << file << ": " << steps.size() << " steps, every " << options.Step
-        << " bar(s), trades followed for " << options.Horizon << " bars, stop loss " << options.Settings.StopLossPips
-        << " / take profit " << options.Settings.TakeProfitPips << " pips (" << options.Settings.Decimals
+    out << "Walk-forward test of " << file;
+    if (options.Shards > 1) {
+        out << ", shard " << options.Shard << "/" << options.Shards;
+    }
+    out << ": " << steps.size() << " steps, every " << options.Step << " bar(s), trades followed for "
+        << options.Horizon << " bars, stop loss " << options.Settings.StopLossPips << " / take profit "
+        << options.Settings.TakeProfitPips << " pips (" << options.Settings.Decimals
         << " decimals; the long term 1.5 times both).\n\n";
     const struct {
         const char* name;

@@ -23,10 +23,16 @@ int main(int argc, char** argv)
             // once installed.
             rt::SetUserDataDir(cli::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
                                CORVATEK_INSTALL_BINDIR);
-            if (options.Command == cli::TCommand::Signal) {
+            switch (options.Command) {
+            case cli::TCommand::Signal:
                 cli::RunSignal(options, std::cout);
-            } else {
+                break;
+            case cli::TCommand::Backtest:
                 cli::RunBacktest(options, std::cout);
+                break;
+            case cli::TCommand::Merge:
+                cli::RunMerge(options, std::cout);
+                break;
             }
         }
         // A full disk must not pass for a finished report.

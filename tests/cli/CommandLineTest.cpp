@@ -237,6 +237,13 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"backtest --export-csv " + history + " " + history, 2,
          "corvatek-cli: " + history + ": this is the price file; --export-csv needs another file\n"},
         {"backtest " + three + " " + three, 2, "backtest takes one price file"},
+        {"backtest --shard 3/2 " + history, 2, "corvatek-cli: --shard takes I/N with 1 <= I <= N, not '3/2'"},
+        {"backtest --shard 1 " + history, 2, "corvatek-cli: --shard takes I/N with 1 <= I <= N, not '1'"},
+        {"signal --shard 1/2 " + history, 2, "corvatek-cli: --shard applies only to backtest"},
+        {"merge", 2, "corvatek-cli: no steps file given"},
+        {"merge --seed 3 " + history, 2, "corvatek-cli: merge takes only --export-csv"},
+        {"merge " + history, 1, "corvatek-cli: " + history + ": this is not a steps file of corvatek-cli backtest"},
+        {"merge " + missing, 1, "corvatek-cli: " + missing + ": File not found\n"},
         // A full disk is no finished report.
         {"signal --seed 1 " + history + " >/dev/full", 1, "corvatek-cli: standard output: Unable to write\n"},
     };
@@ -278,15 +285,52 @@ TEST(CommandLine, ExportedStepsReplaceTheFileOnlyWhenTheTestSucceeds)
     EXPECT_NE(done.Output.find("10 steps, every 2 bar(s), trades followed for 10 bars"), std::string::npos)
         << done.Output;
     const std::string csv = folder.Read("steps.csv");
-    EXPECT_TRUE(csv.starts_with("bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips\n"
-                                "50,1.301,"))
+    EXPECT_TRUE(
+        csv.starts_with("# corvatek-cli backtest: step=2, horizon=10, stop_loss=30, take_profit=30, decimals=4, "
+                        "seed=2, shard=1/1, steps=10, file=\"" +
+                        folder.File("history.csv") +
+                        "\"\n"
+                        "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips,"
+                        "coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,always_buy_pips\n"
+                        "50,1.301,"))
         << csv;
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 11) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 12) << csv;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         ++files;
     }
     EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
+// Any split of a test into shards merges into the report and the steps file of the whole test.
+TEST(CommandLine, ShardsMergeIntoTheWholeTestByteForByte)
+{
+    TempFolder folder;
+    const std::string history = folder.File("history.csv");
+    std::ofstream(history) << History(68);  // bars 50 to 57: eight steps
+    const std::string test = "backtest --seed 4 --horizon 10 --stop-loss 10 --take-profit 12 ";
+    const CliRun whole = RunCli(test + "--export-csv " + folder.File("whole.csv") + " " + history);
+    ASSERT_EQ(whole.Code, 0) << whole.Output;
+    ASSERT_NE(whole.Output.find(": 8 steps"), std::string::npos) << whole.Output;
+    for (const int shards : {1, 2, 3, 7}) {
+        std::string files;
+        // Given in reverse: the order of the files does not matter.
+        for (int shard = shards; shard >= 1; --shard) {
+            const std::string steps = folder.File(std::to_string(shard) + "of" + std::to_string(shards) + ".csv");
+            const CliRun run =
+                RunCli(test + "--jobs " + std::to_string(shard % 2 + 1) + " --shard " + std::to_string(shard) + "/" +
+                       std::to_string(shards) + " --export-csv " + steps + " " + history);
+            ASSERT_EQ(run.Code, 0) << run.Output;
+            files += " " + steps;
+        }
+        const CliRun merged = RunCli("merge --export-csv " + folder.File("merged.csv") + files);
+        ASSERT_EQ(merged.Code, 0) << merged.Output;
+        EXPECT_EQ(merged.Output, whole.Output) << shards << " shards";
+        EXPECT_EQ(folder.Read("merged.csv"), folder.Read("whole.csv")) << shards << " shards";
+    }
+    const CliRun missing = RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("3of3.csv"));
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Output, "corvatek-cli: shard 2/3 of the test is missing\n");
 }
 
 TEST(CommandLine, AnyFileNameGivesValidRecords)

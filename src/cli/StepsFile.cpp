@@ -1,0 +1,345 @@
+#include "cli/StepsFile.h"
+
+#include "cli/Reports.h"
+#include "runtime/Convert.h"
+#include "runtime/Exceptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kRunPrefix = "# corvatek-cli backtest: ";
+constexpr std::string_view kHeader = "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_"
+                                     "pips,coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,"
+                                     "always_buy_pips";
+
+const char* OutcomeName(TOutcome outcome)
+{
+    switch (outcome) {
+    case TOutcome::Win:
+        return "win";
+    case TOutcome::Loss:
+        return "loss";
+    case TOutcome::Open:
+        return "open";
+    default:
+        return "";
+    }
+}
+
+// The shortest text that reads back as the same double.
+std::string Exact(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// A file name on one line, every byte kept: backslash, quote and control characters escaped.
+std::string Escaped(const std::string& name)
+{
+    std::string out = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+[[noreturn]] void Fail(std::size_t line, const std::string& what)
+{
+    throw rt::Exception("line " + std::to_string(line) + ": " + what);
+}
+
+std::string Unescaped(std::string_view text, std::size_t line)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
+        Fail(line, "the file name is not quoted");
+    }
+    std::string out;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+            out += text[++i];
+        } else if (i + 4 < text.size() && text[i + 1] == 'x') {
+            unsigned value = 0;
+            const auto [end, error] = std::from_chars(text.data() + i + 2, text.data() + i + 4, value, 16);
+            if (error != std::errc() || end != text.data() + i + 4) {
+                Fail(line, "the file name holds a broken escape");
+            }
+            out += static_cast<char>(value);
+            i += 3;
+        } else {
+            Fail(line, "the file name holds a broken escape");
+        }
+    }
+    return out;
+}
+
+template <typename Number>
+Number NumberIn(std::string_view text, std::size_t line, const std::string& what)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        Fail(line, what + " '" + std::string(text) + "' is not a number");
+    }
+    return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        start = at + separator.size();
+    }
+}
+
+TStepsRun RunIn(std::string_view line)
+{
+    if (!line.starts_with(kRunPrefix)) {
+        throw rt::Exception("this is not a steps file of corvatek-cli backtest (its first line does not begin with \"" +
+                            std::string(kRunPrefix.substr(0, kRunPrefix.size() - 1)) + "\")");
+    }
+    line.remove_prefix(kRunPrefix.size());
+    const std::size_t fileAt = line.find("file=");
+    if (fileAt == std::string_view::npos) {
+        Fail(1, "the price file is not named");
+    }
+    TStepsRun run;
+    run.File = Unescaped(line.substr(fileAt + 5), 1);
+    std::size_t found = 0;
+    for (const std::string_view field : Split(line.substr(0, fileAt), ", ")) {
+        if (field.empty()) {
+            continue;
+        }
+        const std::size_t equals = field.find('=');
+        if (equals == std::string_view::npos) {
+            Fail(1, "'" + std::string(field) + "' is not of the form name=value");
+        }
+        const std::string name(field.substr(0, equals));
+        const std::string_view value = field.substr(equals + 1);
+        if (name == "step") {
+            run.Step = NumberIn<std::size_t>(value, 1, name);
+        } else if (name == "horizon") {
+            run.Horizon = NumberIn<std::size_t>(value, 1, name);
+        } else if (name == "stop_loss") {
+            run.Settings.StopLossPips = NumberIn<std::int32_t>(value, 1, name);
+        } else if (name == "take_profit") {
+            run.Settings.TakeProfitPips = NumberIn<std::int32_t>(value, 1, name);
+        } else if (name == "decimals") {
+            run.Settings.Decimals = NumberIn<std::int32_t>(value, 1, name);
+        } else if (name == "seed") {
+            run.Seed = NumberIn<std::uint64_t>(value, 1, name);
+        } else if (name == "steps") {
+            run.TotalSteps = NumberIn<std::size_t>(value, 1, name);
+        } else if (name == "shard") {
+            const std::size_t slash = value.find('/');
+            if (slash == std::string_view::npos) {
+                Fail(1, "the shard '" + std::string(value) + "' is not of the form I/N");
+            }
+            run.Shard = NumberIn<std::size_t>(value.substr(0, slash), 1, name);
+            run.Shards = NumberIn<std::size_t>(value.substr(slash + 1), 1, name);
+        } else {
+            Fail(1, "unknown field '" + name + "'");
+        }
+        ++found;
+    }
+    if (found != 8) {
+        Fail(1,
+             "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps)");
+    }
+    if (run.Step == 0 || run.Shards == 0 || run.Shard == 0 || run.Shard > run.Shards) {
+        Fail(1, "the step or the shard is out of range");
+    }
+    return run;
+}
+
+std::int32_t SignalIn(std::string_view text, std::size_t line)
+{
+    if (text == "BUY") {
+        return calc::kBuy;
+    }
+    if (text == "SELL") {
+        return calc::kSell;
+    }
+    if (text == "NOTRADE") {
+        return calc::kNoTrade;
+    }
+    Fail(line, "'" + std::string(text) + "' is not a signal");
+}
+
+TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_view pips, std::size_t line)
+{
+    TTradeResult trade;
+    trade.Signal = signal;
+    if (outcome == "win") {
+        trade.Outcome = TOutcome::Win;
+    } else if (outcome == "loss") {
+        trade.Outcome = TOutcome::Loss;
+    } else if (outcome == "open") {
+        trade.Outcome = TOutcome::Open;
+    } else if (!outcome.empty()) {
+        Fail(line, "'" + std::string(outcome) + "' is not an outcome");
+    }
+    if ((signal == calc::kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
+        Fail(line, "a trade's signal and outcome disagree");
+    }
+    trade.Pips = NumberIn<double>(pips, line, "pips");
+    return trade;
+}
+
+}  // namespace
+
+TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, std::size_t totalSteps)
+{
+    TStepsRun run;
+    run.File = file;
+    run.Step = options.Step;
+    run.Horizon = options.Horizon;
+    run.Settings = options.Settings;
+    run.Seed = options.Seed;
+    run.Shard = options.Shard;
+    run.Shards = options.Shards;
+    run.TotalSteps = totalSteps;
+    return run;
+}
+
+TBacktestOptions OptionsOf(const TStepsRun& run)
+{
+    TBacktestOptions options;
+    options.Settings = run.Settings;
+    options.Step = run.Step;
+    options.Horizon = run.Horizon;
+    options.Seed = run.Seed;
+    options.Shard = run.Shard;
+    options.Shards = run.Shards;
+    return options;
+}
+
+void WriteStepsFile(std::ostream& out, const TStepsRun& run, const std::vector<TStepResult>& steps)
+{
+    out << kRunPrefix << "step=" << run.Step << ", horizon=" << run.Horizon
+        << ", stop_loss=" << run.Settings.StopLossPips << ", take_profit=" << run.Settings.TakeProfitPips
+        << ", decimals=" << run.Settings.Decimals << ", seed=" << run.Seed << ", shard=" << run.Shard << '/'
+        << run.Shards << ", steps=" << run.TotalSteps << ", file=" << Escaped(run.File) << '\n'
+        << kHeader << '\n';
+    for (const TStepResult& step : steps) {
+        out << step.Bar << ',' << rt::FloatToStrGeneral(step.Price);
+        for (const TTradeResult* trade : {&step.Short, &step.Long, &step.CoinFlip}) {
+            out << ',' << SignalName(trade->Signal) << ',' << OutcomeName(trade->Outcome) << ',' << Exact(trade->Pips);
+        }
+        out << ',' << OutcomeName(step.AlwaysBuy.Outcome) << ',' << Exact(step.AlwaysBuy.Pips) << '\n';
+    }
+}
+
+TStepsFile ReadStepsFile(const std::string& text)
+{
+    std::vector<std::string_view> lines = Split(text, "\n");
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    if (lines.empty()) {
+        throw rt::Exception("the file is empty");
+    }
+    TStepsFile file;
+    file.Run = RunIn(lines.front());
+    if (lines.size() < 2 || lines[1] != kHeader) {
+        Fail(2, "the column names are not those of a steps file");
+    }
+    const std::size_t first = ShardStart(file.Run.TotalSteps, file.Run.Shard, file.Run.Shards);
+    const std::size_t count = ShardStart(file.Run.TotalSteps, file.Run.Shard + 1, file.Run.Shards) - first;
+    if (lines.size() - 2 != count) {
+        throw rt::Exception("the file holds " + std::to_string(lines.size() - 2) + " steps; shard " +
+                            std::to_string(file.Run.Shard) + "/" + std::to_string(file.Run.Shards) + " of " +
+                            std::to_string(file.Run.TotalSteps) + " steps has " + std::to_string(count) +
+                            " (an unfinished or cut file?)");
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t line = k + 3;
+        const std::vector<std::string_view> f = Split(lines[k + 2], ",");
+        if (f.size() != 13) {
+            Fail(line, std::to_string(f.size()) + " fields; a step has 13");
+        }
+        TStepResult step;
+        step.Bar = NumberIn<std::size_t>(f[0], line, "bar");
+        if (step.Bar != kFirstStepBar + (first + k) * file.Run.Step) {
+            Fail(line, "bar " + std::string(f[0]) + " is not the test's step " + std::to_string(first + k + 1));
+        }
+        step.Price = NumberIn<double>(f[1], line, "price");
+        step.Short = TradeIn(SignalIn(f[2], line), f[3], f[4], line);
+        step.Long = TradeIn(SignalIn(f[5], line), f[6], f[7], line);
+        step.CoinFlip = TradeIn(SignalIn(f[8], line), f[9], f[10], line);
+        step.AlwaysBuy = TradeIn(calc::kBuy, f[11], f[12], line);
+        file.Steps.push_back(step);
+    }
+    return file;
+}
+
+TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vector<std::string>& names)
+{
+    if (shards.empty()) {
+        throw rt::Exception("no steps file to merge");
+    }
+    const TStepsRun& first = shards.front().Run;
+    std::vector<std::size_t> order(first.Shards, shards.size());  // the file given for each shard
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        TStepsRun run = shards[i].Run;
+        const std::size_t shard = run.Shard;
+        run.Shard = first.Shard;
+        if (run.Shards != first.Shards) {
+            throw rt::Exception(names[i] + " is a shard of " + std::to_string(run.Shards) + ", " + names.front() +
+                                " of " + std::to_string(first.Shards) + ": they come from different splits");
+        }
+        if (!(run == first)) {
+            throw rt::Exception(names[i] + " and " + names.front() +
+                                " come from different tests (price file, step, horizon, levels, decimals or seed)");
+        }
+        if (order[shard - 1] != shards.size()) {
+            throw rt::Exception("shard " + std::to_string(shard) + "/" + std::to_string(first.Shards) +
+                                " is given twice: " + names[order[shard - 1]] + " and " + names[i]);
+        }
+        order[shard - 1] = i;
+    }
+    TStepsFile whole;
+    whole.Run = first;
+    whole.Run.Shard = 1;
+    whole.Run.Shards = 1;
+    std::string missing;
+    for (std::size_t shard = 0; shard < order.size(); ++shard) {
+        if (order[shard] == shards.size()) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(shard + 1) + "/" + std::to_string(first.Shards);
+            continue;
+        }
+        const std::vector<TStepResult>& steps = shards[order[shard]].Steps;
+        whole.Steps.insert(whole.Steps.end(), steps.begin(), steps.end());
+    }
+    if (!missing.empty()) {
+        throw rt::Exception("shard " + missing + " of the test is missing");
+    }
+    return whole;
+}
+
+}  // namespace cli

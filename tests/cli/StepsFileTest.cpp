@@ -1,0 +1,124 @@
+#include "cli/StepsFile.h"
+#include "Expect.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace cli;
+
+namespace {
+
+// Three steps of a test of 8 split into shards of 2, 3 and 3: this is the second.
+TStepsFile SecondShard()
+{
+    TStepsFile file;
+    file.Run = {"we\"ird\\ \n\x01\xff name.csv", 2, 12, {20, 35, 5}, 77, 2, 3, 8};
+    for (std::size_t k = 2; k < 5; ++k) {
+        TStepResult step;
+        step.Bar = kFirstStepBar + 2 * k;
+        step.Price = 1.234567 + 0.1 * static_cast<double>(k);
+        step.Short = {calc::kBuy, TOutcome::Win, 0.1 + 0.2};
+        step.Long = {calc::kNoTrade, TOutcome::NoTrade, 0};
+        step.CoinFlip = {calc::kSell, TOutcome::Open, -1e-300 * static_cast<double>(k)};
+        step.AlwaysBuy = {calc::kBuy, TOutcome::Loss, -35.00000000000001};
+        file.Steps.push_back(step);
+    }
+    return file;
+}
+
+std::string Text(const TStepsFile& file)
+{
+    std::ostringstream out;
+    WriteStepsFile(out, file.Run, file.Steps);
+    return out.str();
+}
+
+TEST(StepsFile, ReadsBackEveryNumberAndNameExactly)
+{
+    const TStepsFile written = SecondShard();
+    const std::string text = Text(written);
+    const TStepsFile read = ReadStepsFile(text);
+    EXPECT_EQ(read.Run, written.Run);
+    ASSERT_EQ(read.Steps.size(), written.Steps.size());
+    for (std::size_t k = 0; k < read.Steps.size(); ++k) {
+        EXPECT_EQ(read.Steps[k].Bar, written.Steps[k].Bar);
+        EXPECT_EQ(read.Steps[k].Short.Pips, written.Steps[k].Short.Pips);
+        EXPECT_EQ(read.Steps[k].CoinFlip.Pips, written.Steps[k].CoinFlip.Pips);
+        EXPECT_EQ(read.Steps[k].AlwaysBuy.Pips, written.Steps[k].AlwaysBuy.Pips);
+        EXPECT_EQ(read.Steps[k].CoinFlip.Outcome, TOutcome::Open);
+        EXPECT_EQ(read.Steps[k].Long.Signal, calc::kNoTrade);
+    }
+    EXPECT_EQ(Text(read), text) << "written again, byte for byte";
+}
+
+TEST(StepsFile, RefusesWhatIsNotOneTestsSteps)
+{
+    const std::string good = Text(SecondShard());
+    const std::string header = good.substr(0, good.find('\n') + 1);
+    const std::string body = good.substr(header.size());
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {"", "the file is empty"},
+        {"bar,price\n", "this is not a steps file of corvatek-cli backtest"},
+        {header + "bar,price\n", "line 2: the column names are not those of a steps file"},
+        {good.substr(0, good.rfind('\n', good.size() - 2) + 1), "the file holds 2 steps; shard 2/3 of 8 steps has 3"},
+        {header + body.substr(0, body.find('\n') + 1) + "55,1,BUY,win,1,BUY,win,1,BUY,win,1,win,1\n" +
+             body.substr(body.find('\n') + 1),
+         "the file holds 4 steps"},
+        {std::string(good).replace(good.find("\n54,"), 4, "\n56,"), "bar 56 is not the test's step 3"},
+        {std::string(good).replace(good.find("BUY,win"), 7, "BUY,"), "a trade's signal and outcome disagree"},
+        {std::string(good).replace(good.find("BUY,win"), 3, "HOLD"), "'HOLD' is not a signal"},
+        {std::string(good).replace(good.find("shard=2/3"), 9, "shard=4/3"), "the step or the shard is out of range"},
+        {std::string(good).replace(good.find("seed=77"), 7, "seed=x"), "line 1: seed 'x' is not a number"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = MessageOf<rt::Exception>([&] { ReadStepsFile(c.text); });
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.says << "\n" << message;
+    }
+}
+
+TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
+{
+    TStepsFile first = SecondShard();
+    first.Run.Shard = 1;
+    first.Steps.resize(2);
+    first.Steps[0].Bar = kFirstStepBar;
+    first.Steps[1].Bar = kFirstStepBar + 2;
+    TStepsFile third = SecondShard();
+    third.Run.Shard = 3;
+    for (std::size_t k = 0; k < 3; ++k) {
+        third.Steps[k].Bar = kFirstStepBar + 10 + 2 * k;
+    }
+    const TStepsFile second = SecondShard();
+
+    const TStepsFile whole = MergeStepsFiles({third, first, second}, {"c", "a", "b"});
+    EXPECT_EQ(whole.Run.Shard, 1u);
+    EXPECT_EQ(whole.Run.Shards, 1u);
+    ASSERT_EQ(whole.Steps.size(), 8u);
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(whole.Steps[k].Bar, kFirstStepBar + 2 * k);
+    }
+    EXPECT_EQ(ReadStepsFile(Text(whole)).Steps.size(), 8u) << "the merged file is a whole test's";
+
+    TStepsFile otherSeed = second;
+    otherSeed.Run.Seed = 78;
+    TStepsFile otherSplit = second;
+    otherSplit.Run.Shards = 4;
+    const struct {
+        std::vector<TStepsFile> files;
+        std::string says;
+    } cases[] = {
+        {{first, second}, "shard 3/3 of the test is missing"},
+        {{first, third}, "shard 2/3 of the test is missing"},
+        {{first, second, second, third}, "shard 2/3 is given twice: b and c"},
+        {{first, otherSeed, third}, "b and a come from different tests"},
+        {{first, otherSplit, third}, "b is a shard of 4, a of 3"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = MessageOf<rt::Exception>([&] { MergeStepsFiles(c.files, {"a", "b", "c", "d"}); });
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.says << "\n" << message;
+    }
+}
+
+}  // namespace
