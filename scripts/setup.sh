@@ -13,7 +13,7 @@ packages=(
 # The test command also compiles the benchmarks (FANN is the teaching benchmark's peer), checks
 # the source with clang-format and clang-tidy, and fuzzes with clang's libFuzzer.
 if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ]; then
-    packages+=(libfann-dev python3 clang-format clang-tidy)
+    packages+=(libfann-dev python3 clang-format clang-tidy parallel)
 fi
 if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ] || [ "${CORVATEK_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
