@@ -1,6 +1,7 @@
 // The walk-forward test of the command line: BM_BacktestSteps/200/<jobs> runs 200 steps of both
-// signals on a real-looking 2,000-bar series; BM_TwoTeachings/200 the same 200 pairs of teachings
-// through the pipeline alone, so the step's own cost is the difference.
+// signals on a real-looking 2,000-bar series, their networks taught in packs; BM_TwoTeachings/200
+// the same 200 pairs of teachings through the pipeline, one network at a time. Their ratio is what
+// a step costs against its two single teachings.
 
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
