@@ -88,6 +88,7 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
 {
     const std::size_t count = histories.size();
     std::vector<calc::TCalculateInputs> inputs;
+    inputs.reserve(count);
     for (const std::vector<double>& history : histories) {
         inputs.push_back(calc::CalculateInputsOf(settings, calc::LoadedRows(history)));
     }

@@ -509,6 +509,7 @@ namespace {
 std::vector<std::size_t> LayerSizes(const TNeuralNetBP& net)
 {
     std::vector<std::size_t> sizes;
+    sizes.reserve(static_cast<std::size_t>(net.LayersCount()));
     for (int a = 0; a < net.LayersCount(); ++a) {
         sizes.push_back(net.Layers(a).Neurons.size());
     }
