@@ -5,7 +5,7 @@
 
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
-#include "cli/Backtest.h"
+#include "calc/WalkForward.h"
 #include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ const std::vector<double> kBars = Series(2000);
 void BM_BacktestSteps(benchmark::State& state)
 {
     const auto steps = static_cast<std::size_t>(state.range(0));
-    cli::TBacktestOptions options;
+    calc::TBacktestOptions options;
     options.Jobs = static_cast<unsigned>(state.range(1));
     options.Horizon = 24;
     options.Step = (kBars.size() - 50 - options.Horizon) / steps;
@@ -42,7 +42,7 @@ void BM_BacktestSteps(benchmark::State& state)
         kBars.begin(),
         kBars.begin() + static_cast<std::ptrdiff_t>(50 + (steps - 1) * options.Step + options.Horizon + 1));
     for (auto _ : state) {
-        const auto results = cli::WalkForward(bars, options);
+        const auto results = calc::WalkForward(bars, options);
         if (results.size() != steps) {
             state.SkipWithError("wrong number of steps");
         }
@@ -59,7 +59,7 @@ void BM_TwoTeachings(benchmark::State& state)
         for (std::size_t k = 0; k < steps; ++k) {
             const std::size_t t = 50 + k * stride;
             // The same draws as the walk-forward step at this bar.
-            const std::uint64_t seed = cli::StepSeed(1, t);
+            const std::uint64_t seed = calc::StepSeed(1, t);
             rt::Random::SetSeedSource([seed] { return seed; });
             const std::vector<double> ten(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 9,
                                           kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);

@@ -7,6 +7,8 @@
 
 namespace calc {
 
+const char* SignalName(std::int32_t signal) { return signal == kBuy ? "BUY" : signal == kSell ? "SELL" : "NOTRADE"; }
+
 std::string TrainingText(const std::vector<double>& values)
 {
     std::string text = "s1\ts2\ts3\ts4\tres\r\n";

@@ -11,6 +11,9 @@ namespace calc {
 
 enum SignalKind : std::int32_t { kBuy = 0, kSell = 1, kNoTrade = 2 };
 
+// "BUY", "SELL" or "NOTRADE".
+const char* SignalName(std::int32_t signal);
+
 // Step weights, oldest step first; the last is the step to the predicted price. Each sums to 100.
 inline constexpr std::array<int, 10> ShortTermWeights = {1, 1, 2, 3, 5, 8, 10, 12, 15, 43};
 inline constexpr std::array<int, 10> LongTermWeights = {1, 2, 3, 4, 5, 7, 10, 12, 15, 41};

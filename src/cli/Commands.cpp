@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
 #include "calc/PriceFile.h"
-#include "cli/Backtest.h"
+#include "calc/StepsFile.h"
+#include "calc/WalkForward.h"
 #include "cli/OutputFile.h"
 #include "cli/Reports.h"
-#include "cli/StepsFile.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "settings/TimeFrameOptions.h"
@@ -45,10 +45,10 @@ auto ForFile(const std::string& file, Body body) -> decltype(body())
     }
 }
 
-TSignalSettings Settings(const TCommandLine& options)
+calc::TSignalSettings Settings(const TCommandLine& options)
 {
     const auto index = static_cast<std::size_t>(options.TimeFrame);
-    TSignalSettings result;
+    calc::TSignalSettings result;
     result.StopLossPips = settings::kDefaultStopLoss[index];
     result.TakeProfitPips = settings::kDefaultTakeProfit[index];
     if (options.SettingsFile.empty()) {
@@ -93,7 +93,7 @@ std::string PricesText(std::size_t count) { return std::to_string(count) + (coun
 
 void RunSignal(const TCommandLine& options, std::ostream& out)
 {
-    const TSignalSettings settings = Settings(options);
+    const calc::TSignalSettings settings = Settings(options);
     const std::uint64_t* seed = options.Seed ? &*options.Seed : nullptr;
     std::vector<TFileSignals> files;
     for (const std::string& file : options.Files) {
@@ -102,7 +102,7 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
                              if (prices.size() < calc::kMinSignalPrices) {
                                  throw rt::Exception(calc::TooFewPricesMessage(prices.size()));
                              }
-                             return ComputeSignals(prices, settings, seed, TTerms::Together);
+                             return calc::ComputeSignals(prices, settings, seed, calc::TTerms::Together);
                          })});
     }
     switch (options.Format) {
@@ -120,7 +120,7 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
 void RunBacktest(const TCommandLine& options, std::ostream& out)
 {
     const std::string& file = options.Files.front();
-    TBacktestOptions test;
+    calc::TBacktestOptions test;
     test.Settings = Settings(options);
     test.Step = options.Step;
     test.Horizon = options.Horizon;
@@ -130,10 +130,10 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     test.Shards = options.Shards;
     const std::vector<double> prices = ForFile(file, [&] {
         std::vector<double> history = ReadPrices(file, options);
-        if (history.size() < kFirstStepBar + 1 + options.Horizon) {
+        if (history.size() < calc::kFirstStepBar + 1 + options.Horizon) {
             throw rt::Exception("The file holds only " + PricesText(history.size()) +
                                 "; a walk-forward test needs at least " +
-                                std::to_string(kFirstStepBar + 1 + options.Horizon) + ".");
+                                std::to_string(calc::kFirstStepBar + 1 + options.Horizon) + ".");
         }
         return history;
     });
@@ -161,12 +161,13 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
             }
         };
     }
-    const std::vector<TStepResult> steps = ForFile(file, [&] { return WalkForward(prices, test); });
+    const std::vector<calc::TStepResult> steps = ForFile(file, [&] { return calc::WalkForward(prices, test); });
 
     WriteBacktestTable(out, file, steps, test);
     if (stepsFile) {
         std::ostringstream csv;
-        WriteStepsFile(csv, StepsRunOf(file, test, StepCount(prices.size(), test.Step, test.Horizon)), steps);
+        calc::WriteStepsFile(csv, calc::StepsRunOf(file, test, calc::StepCount(prices.size(), test.Step, test.Horizon)),
+                             steps);
         // The summary goes out first: a steps file that fails now does not cost the results.
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
@@ -186,18 +187,18 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
         }
         ForFile(options.ExportCsv, [&] { stepsFile.emplace(options.ExportCsv); });
     }
-    std::vector<TStepsFile> shards;
+    std::vector<calc::TStepsFile> shards;
     for (const std::string& file : options.Files) {
         shards.push_back(ForFile(file, [&] {
             rt::CheckFileReadable(file);
-            return ReadStepsFile(rt::ReadFileText(file));
+            return calc::ReadStepsFile(rt::ReadFileText(file));
         }));
     }
-    const TStepsFile whole = MergeStepsFiles(shards, options.Files);
-    WriteBacktestTable(out, whole.Run.File, whole.Steps, OptionsOf(whole.Run));
+    const calc::TStepsFile whole = calc::MergeStepsFiles(shards, options.Files);
+    WriteBacktestTable(out, whole.Run.File, whole.Steps, calc::OptionsOf(whole.Run));
     if (stepsFile) {
         std::ostringstream csv;
-        WriteStepsFile(csv, whole.Run, whole.Steps);
+        calc::WriteStepsFile(csv, whole.Run, whole.Steps);
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
     }

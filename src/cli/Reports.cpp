@@ -18,7 +18,7 @@ TSignalRow Row(const std::string& file, const char* term, const calc::TSignalOut
     const bool trade = out.Decision.Signal != calc::kNoTrade;
     return {file,
             term,
-            SignalName(out.Decision.Signal),
+            calc::SignalName(out.Decision.Signal),
             Price(out.Predicted, decimals),
             trade ? Price(out.Decision.StopLoss, decimals) : "",
             trade ? Price(out.Decision.TakeProfit, decimals) : "",
@@ -27,11 +27,6 @@ TSignalRow Row(const std::string& file, const char* term, const calc::TSignalOut
 }
 
 }  // namespace
-
-const char* SignalName(std::int32_t signal)
-{
-    return signal == calc::kBuy ? "BUY" : signal == calc::kSell ? "SELL" : "NOTRADE";
-}
 
 std::vector<TSignalRow> SignalRows(const std::vector<TFileSignals>& files, std::int32_t decimals)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Backtest.h"
+#include "calc/WalkForward.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -15,11 +15,8 @@ namespace cli {
 // One price file's two signals.
 struct TFileSignals {
     std::string File;  // as the user gave it
-    TSignals Signals;
+    calc::TSignals Signals;
 };
-
-// "BUY", "SELL" or "NOTRADE".
-const char* SignalName(std::int32_t signal);
 
 // A signal as every report writes it: prices with `decimals`, percentages with two, and no trade
 // levels for NOTRADE. Two rows a file, "short" before "long".
@@ -43,7 +40,7 @@ void WriteSignalJson(std::ostream& out, const std::vector<TFileSignals>& files, 
 void WriteSignalCsv(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
 
 // The trades of both signals and of two baselines, summed up over the steps.
-void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
-                        const TBacktestOptions& options);
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<calc::TStepResult>& steps,
+                        const calc::TBacktestOptions& options);
 
 }  // namespace cli

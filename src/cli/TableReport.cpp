@@ -35,8 +35,8 @@ void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files,
     }
 }
 
-void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<TStepResult>& steps,
-                        const TBacktestOptions& options)
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<calc::TStepResult>& steps,
+                        const calc::TBacktestOptions& options)
 {
     out << "Walk-forward test of " << file;
     if (options.Shards > 1) {
@@ -48,17 +48,17 @@ void WriteBacktestTable(std::ostream& out, const std::string& file, const std::v
         << " decimals; the long term 1.5 times both).\n\n";
     const struct {
         const char* name;
-        TTradeResult TStepResult::*which;
-    } kinds[] = {{"short", &TStepResult::Short},
-                 {"long", &TStepResult::Long},
-                 {"coin flip", &TStepResult::CoinFlip},
-                 {"always buy", &TStepResult::AlwaysBuy}};
+        calc::TTradeResult calc::TStepResult::*which;
+    } kinds[] = {{"short", &calc::TStepResult::Short},
+                 {"long", &calc::TStepResult::Long},
+                 {"coin flip", &calc::TStepResult::CoinFlip},
+                 {"always buy", &calc::TStepResult::AlwaysBuy}};
     char line[512];
     std::snprintf(line, sizeof line, "%-11s %6s %6s %8s %6s %6s %6s %9s %17s %12s\n", "signal", "buy", "sell",
                   "notrade", "won", "lost", "open", "win rate", "95% interval", "pips/trade");
     out << line;
     for (const auto& kind : kinds) {
-        const TSummary s = Summarise(steps, kind.which);
+        const calc::TSummary s = calc::Summarise(steps, kind.which);
         const std::size_t decided = s.Wins + s.Losses;
         std::snprintf(line, sizeof line, "%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.name, s.Buy,
                       s.Sell, s.NoTrade, s.Wins, s.Losses, s.Open,

@@ -1,6 +1,5 @@
-#include "cli/StepsFile.h"
+#include "calc/StepsFile.h"
 
-#include "cli/Reports.h"
 #include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
 
@@ -9,7 +8,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace cli {
+namespace calc {
 
 namespace {
 
@@ -180,13 +179,13 @@ TStepsRun RunIn(std::string_view line)
 std::int32_t SignalIn(std::string_view text, std::size_t line)
 {
     if (text == "BUY") {
-        return calc::kBuy;
+        return kBuy;
     }
     if (text == "SELL") {
-        return calc::kSell;
+        return kSell;
     }
     if (text == "NOTRADE") {
-        return calc::kNoTrade;
+        return kNoTrade;
     }
     Fail(line, "'" + std::string(text) + "' is not a signal");
 }
@@ -204,7 +203,7 @@ TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_
     } else if (!outcome.empty()) {
         Fail(line, "'" + std::string(outcome) + "' is not an outcome");
     }
-    if ((signal == calc::kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
+    if ((signal == kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
         Fail(line, "a trade's signal and outcome disagree");
     }
     trade.Pips = NumberIn<double>(pips, line, "pips");
@@ -292,7 +291,7 @@ TStepsFile ReadStepsFile(const std::string& text)
         step.Short = TradeIn(SignalIn(f[2], line), f[3], f[4], line);
         step.Long = TradeIn(SignalIn(f[5], line), f[6], f[7], line);
         step.CoinFlip = TradeIn(SignalIn(f[8], line), f[9], f[10], line);
-        step.AlwaysBuy = TradeIn(calc::kBuy, f[11], f[12], line);
+        step.AlwaysBuy = TradeIn(kBuy, f[11], f[12], line);
         file.Steps.push_back(step);
     }
     return file;
@@ -342,4 +341,4 @@ TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vec
     return whole;
 }
 
-}  // namespace cli
+}  // namespace calc

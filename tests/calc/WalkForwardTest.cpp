@@ -1,11 +1,14 @@
-#include "cli/Backtest.h"
+#include "calc/WalkForward.h"
 #include "Expect.h"
 #include "neural/NeuralNetBP.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <mutex>
 
-using namespace cli;
+using namespace calc;
 
 namespace {
 
@@ -18,7 +21,7 @@ std::vector<double> Rising(std::size_t count)
     return prices;
 }
 
-TEST(Backtest, WilsonIntervalOnKnownValues)
+TEST(WalkForward, WilsonIntervalOnKnownValues)
 {
     const struct {
         std::size_t wins, trials;
@@ -32,7 +35,7 @@ TEST(Backtest, WilsonIntervalOnKnownValues)
     }
 }
 
-TEST(Backtest, TradesAreFollowedCloseByClose)
+TEST(WalkForward, TradesAreFollowedCloseByClose)
 {
     const std::vector<double> prices = {1.0, 1.1, 1.2, 0.8, 1.5};
     const struct {
@@ -41,11 +44,11 @@ TEST(Backtest, TradesAreFollowedCloseByClose)
         std::size_t horizon;
         TOutcome outcome;
         double pips;
-    } cases[] = {{calc::kBuy, 0.9, 1.15, 4, TOutcome::Win, 1500},   // take profit at bar 2 first
-                 {calc::kBuy, 0.9, 1.4, 4, TOutcome::Loss, -1000},  // the stop loss at bar 3 comes first
-                 {calc::kSell, 1.25, 0.85, 4, TOutcome::Win, 1500},
-                 {calc::kBuy, 0.5, 2.0, 2, TOutcome::Open, 2000},  // neither within two bars: the move to bar 2
-                 {calc::kNoTrade, 0, 0, 4, TOutcome::NoTrade, 0}};
+    } cases[] = {{kBuy, 0.9, 1.15, 4, TOutcome::Win, 1500},   // take profit at bar 2 first
+                 {kBuy, 0.9, 1.4, 4, TOutcome::Loss, -1000},  // the stop loss at bar 3 comes first
+                 {kSell, 1.25, 0.85, 4, TOutcome::Win, 1500},
+                 {kBuy, 0.5, 2.0, 2, TOutcome::Open, 2000},  // neither within two bars: the move to bar 2
+                 {kNoTrade, 0, 0, 4, TOutcome::NoTrade, 0}};
     for (const auto& c : cases) {
         const TTradeResult result = FollowTrade(prices, 0, c.signal, c.stopLoss, c.takeProfit, c.horizon, 10000);
         EXPECT_EQ(result.Outcome, c.outcome) << c.signal << " " << c.takeProfit;
@@ -53,7 +56,7 @@ TEST(Backtest, TradesAreFollowedCloseByClose)
     }
 }
 
-TEST(Backtest, OnAStrictlyRisingSeriesEveryBuyWinsAndJobsChangeNothing)
+TEST(WalkForward, OnAStrictlyRisingSeriesEveryBuyWinsAndJobsChangeNothing)
 {
     const std::vector<double> prices = Rising(90);
     TBacktestOptions options;
@@ -69,7 +72,7 @@ TEST(Backtest, OnAStrictlyRisingSeriesEveryBuyWinsAndJobsChangeNothing)
     for (std::size_t k = 0; k < one.size(); ++k) {
         EXPECT_EQ(one[k].Bar, 50 + 6 * k);
         // A strictly rising row is a BUY whatever the network predicts; 30 pips up come in 3 bars.
-        EXPECT_EQ(one[k].Short.Signal, calc::kBuy);
+        EXPECT_EQ(one[k].Short.Signal, kBuy);
         EXPECT_EQ(one[k].Short.Outcome, TOutcome::Win);
         EXPECT_NEAR(one[k].Short.Pips, 30, 1e-6);
         EXPECT_EQ(one[k].AlwaysBuy.Outcome, TOutcome::Win);
@@ -84,7 +87,7 @@ TEST(Backtest, OnAStrictlyRisingSeriesEveryBuyWinsAndJobsChangeNothing)
     EXPECT_NEAR(summary.WinRate.Low, 0.5655, 5e-5);
 }
 
-TEST(Backtest, MoreJobsThanTheSystemHasThreadsChangeNothing)
+TEST(WalkForward, MoreJobsThanTheSystemHasThreadsChangeNothing)
 {
     TBacktestOptions options;
     options.Settings = {20, 30, 4};
@@ -104,7 +107,7 @@ TEST(Backtest, MoreJobsThanTheSystemHasThreadsChangeNothing)
 
 // Each term draws from its own generator: for a seed, its numbers are the same whether the two
 // terms teach at the same time or one after the other.
-TEST(Backtest, TheTermsGiveTheSameNumbersTogetherAndApart)
+TEST(WalkForward, TheTermsGiveTheSameNumbersTogetherAndApart)
 {
     std::vector<double> prices;
     for (int i = 0; i < 70; ++i) {
@@ -129,7 +132,7 @@ void ExpectSameTrade(const TTradeResult& a, const TTradeResult& b, const std::st
 
 // The steps' networks taught side by side give every step the numbers it gets with its networks
 // taught one by one, for every seed, number of jobs and pack width.
-TEST(Backtest, PacksGiveTheStepsOfSingleTeachings)
+TEST(WalkForward, PacksGiveTheStepsOfSingleTeachings)
 {
     std::vector<double> prices;
     for (int i = 0; i < 73; ++i) {
@@ -184,7 +187,43 @@ TEST(Backtest, PacksGiveTheStepsOfSingleTeachings)
     }
 }
 
-TEST(Backtest, TooFewPricesAreRefused)
+// A window follows a test batch by batch and may stop it between batches.
+TEST(WalkForward, BatchesAreToldAsTheyEndAndACancelStopsTheRest)
+{
+    std::vector<double> prices;
+    for (int i = 0; i < 90; ++i) {
+        prices.push_back(1.3 + 0.002 * std::sin(0.9 * i));
+    }
+    TBacktestOptions options;
+    options.Horizon = 10;
+    options.Jobs = 2;
+    std::mutex lock;
+    std::vector<TStepResult> told(StepCount(prices.size(), 1, 10));
+    options.OnSteps = [&](std::size_t first, const std::vector<TStepResult>& steps) {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::copy(steps.begin(), steps.end(), told.begin() + static_cast<std::ptrdiff_t>(first));
+    };
+    const std::vector<TStepResult> all = WalkForward(prices, options);
+    ASSERT_EQ(all.size(), 30u);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        EXPECT_EQ(told[k].Bar, all[k].Bar);
+        EXPECT_EQ(told[k].Long.Pips, all[k].Long.Pips);
+    }
+
+    std::atomic<bool> cancel{false};
+    std::atomic<std::size_t> batches{0};
+    options.Cancel = &cancel;
+    options.Jobs = 1;
+    options.OnSteps = [&](std::size_t, const std::vector<TStepResult>&) {
+        ++batches;
+        cancel = true;
+    };
+    const std::vector<TStepResult> cancelled = WalkForward(prices, options);
+    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(cancelled.back().Bar, 0u) << "the last step was never computed";
+}
+
+TEST(WalkForward, TooFewPricesAreRefused)
 {
     EXPECT_ERROR(rt::Exception, ComputeSignals(Rising(9), TSignalSettings{}),
                  "Not enough prices: a signal needs at least 10 prices.");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Backtest.h"
+#include "calc/WalkForward.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 // The steps of a walk-forward test as a file: a comment line that says which test they belong to,
 // then CSV (RFC 4180, lines ending in LF) with one record a step and every trade's pips exact, so
 // that the steps of shards merge into the report and the file of one whole run, byte for byte.
-namespace cli {
+namespace calc {
 
 // Which test, and which share of its steps, a steps file holds.
 struct TStepsRun {
@@ -47,4 +47,4 @@ TStepsFile ReadStepsFile(const std::string& text);
 // `names` name the files in the messages.
 TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vector<std::string>& names);
 
-}  // namespace cli
+}  // namespace calc

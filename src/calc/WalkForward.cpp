@@ -1,4 +1,4 @@
-#include "cli/Backtest.h"
+#include "calc/WalkForward.h"
 
 #include "calc/SignalNetwork.h"
 #include "neural/PackTeacher.h"
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-namespace cli {
+namespace calc {
 
 namespace {
 
@@ -51,11 +51,11 @@ private:
     std::function<std::uint64_t()> previous_;
 };
 
-calc::TSignalOutput Run(const calc::TSignalInput& input)
+TSignalOutput Run(const TSignalInput& input)
 {
     neural::TNeuralNetExtended net(nullptr);
-    calc::ApplySignalNetworkSettings(net);
-    return calc::RunSignalPipeline(net, input, std::string());
+    ApplySignalNetworkSettings(net);
+    return RunSignalPipeline(net, input, std::string());
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t);
 TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed,
                         TTerms terms)
 {
-    const calc::TCalculateInputs inputs = calc::CalculateInputsOf(settings, calc::LoadedRows(prices));
+    const TCalculateInputs inputs = CalculateInputsOf(settings, LoadedRows(prices));
     const ThreadSeed fixed(seed);
     TSignals signals;
     if (terms == TTerms::OneAfterOther) {
@@ -87,19 +87,19 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
                                             const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds)
 {
     const std::size_t count = histories.size();
-    std::vector<calc::TCalculateInputs> inputs;
+    std::vector<TCalculateInputs> inputs;
     inputs.reserve(count);
     for (const std::vector<double>& history : histories) {
-        inputs.push_back(calc::CalculateInputsOf(settings, calc::LoadedRows(history)));
+        inputs.push_back(CalculateInputsOf(settings, LoadedRows(history)));
     }
     std::vector<TSignals> signals(count);
-    for (const auto& [input, output] : {std::pair{&calc::TCalculateInputs::Short, &TSignals::Short},
-                                        std::pair{&calc::TCalculateInputs::Long, &TSignals::Long}}) {
+    for (const auto& [input, output] :
+         {std::pair{&TCalculateInputs::Short, &TSignals::Short}, std::pair{&TCalculateInputs::Long, &TSignals::Long}}) {
         std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
         std::vector<neural::TNeuralNetBP*> nets;
         std::vector<rt::Random::TSource> sources(count);
         std::vector<rt::Random::TSource*> random;
-        std::vector<calc::TPreparedSignal> prepared;
+        std::vector<TPreparedSignal> prepared;
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint64_t seed = seeds[k];
             sources[k].SeedSource = [seed] { return seed; };
@@ -108,9 +108,9 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
             neural::TNeuralNetExtended& net = *owned.back();
             nets.push_back(&net);
             const rt::Random::TDrawFrom draws(sources[k]);
-            calc::ApplySignalNetworkSettings(net);
-            prepared.push_back(calc::PrepareSignal(*(inputs[k].*input)));
-            calc::PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
+            ApplySignalNetworkSettings(net);
+            prepared.push_back(PrepareSignal(*(inputs[k].*input)));
+            PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
             net.LoadPatternsFromFields();
         }
         const std::vector<std::exception_ptr> errors = neural::TPackTeacher::Teach(nets, random);
@@ -119,7 +119,7 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
                 std::rethrow_exception(errors[k]);
             }
             const rt::Random::TDrawFrom draws(sources[k]);
-            signals[k].*output = calc::FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
+            signals[k].*output = FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
         }
     }
     return signals;
@@ -144,10 +144,10 @@ TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::
 {
     TTradeResult result;
     result.Signal = signal;
-    if (signal != calc::kBuy && signal != calc::kSell) {
+    if (signal != kBuy && signal != kSell) {
         return result;
     }
-    const double direction = signal == calc::kBuy ? 1 : -1;
+    const double direction = signal == kBuy ? 1 : -1;
     const double entry = prices[t];
     const std::size_t last = std::min(prices.size() - 1, t + horizon);
     for (std::size_t i = t + 1; i <= last; ++i) {
@@ -201,6 +201,9 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     std::mutex failureLock;
     const auto work = [&] {
         for (std::size_t first = next.fetch_add(batch); first < bars.size(); first = next.fetch_add(batch)) {
+            if (options.Cancel != nullptr && options.Cancel->load()) {
+                break;
+            }
             try {
                 const std::size_t last = std::min(bars.size(), first + batch);
                 std::vector<std::vector<double>> known;
@@ -210,7 +213,7 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                     // Each step draws from its own generator, seeded from the seed and the bar. Its
                     // signals read no further back than the long term's prices.
                     seeds.push_back(StepSeed(options.Seed, t));
-                    known.emplace_back(prices.begin() + static_cast<std::ptrdiff_t>(t + 1 - calc::kLongTermPrices),
+                    known.emplace_back(prices.begin() + static_cast<std::ptrdiff_t>(t + 1 - kLongTermPrices),
                                        prices.begin() + static_cast<std::ptrdiff_t>(t) + 1);
                 }
                 std::vector<TSignals> signals;
@@ -231,12 +234,17 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                     step.Long = FollowTrade(prices, t, got.Long.Decision.Signal, got.Long.Decision.StopLoss,
                                             got.Long.Decision.TakeProfit, options.Horizon, divisor);
                     // The baselines trade the short term's distances on the same bar.
-                    const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
-                    const double sign = coin == calc::kBuy ? 1 : -1;
+                    const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? kBuy : kSell;
+                    const double sign = coin == kBuy ? 1 : -1;
                     step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
                                                 prices[t] + sign * profitDistance, options.Horizon, divisor);
-                    step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
-                                                 prices[t] + profitDistance, options.Horizon, divisor);
+                    step.AlwaysBuy = FollowTrade(prices, t, kBuy, prices[t] - stopDistance, prices[t] + profitDistance,
+                                                 options.Horizon, divisor);
+                }
+                if (options.OnSteps) {
+                    options.OnSteps(first,
+                                    std::vector<TStepResult>(results.begin() + static_cast<std::ptrdiff_t>(first),
+                                                             results.begin() + static_cast<std::ptrdiff_t>(last)));
                 }
                 const std::size_t finished = done += last - first;
                 if (options.OnProgress) {
@@ -281,10 +289,10 @@ TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResu
     for (const TStepResult& step : steps) {
         const TTradeResult& trade = step.*which;
         switch (trade.Signal) {
-        case calc::kBuy:
+        case kBuy:
             ++summary.Buy;
             break;
-        case calc::kSell:
+        case kSell:
             ++summary.Sell;
             break;
         default:
@@ -302,4 +310,4 @@ TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResu
     return summary;
 }
 
-}  // namespace cli
+}  // namespace calc

@@ -2,19 +2,18 @@
 
 #include "calc/CalculateInputs.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 // The signals of a price history as Calculate computes them, and a walk-forward test of them.
-namespace cli {
-
-using calc::TSignalSettings;
+namespace calc {
 
 struct TSignals {
-    calc::TSignalOutput Short;  // the ten newest prices
-    calc::TSignalOutput Long;   // up to the fifty newest
+    TSignalOutput Short;  // the ten newest prices
+    TSignalOutput Long;   // up to the fifty newest
 };
 
 // Whether the two terms teach at the same time, each on a thread of its own (their numbers are
@@ -37,7 +36,7 @@ TInterval WilsonInterval(std::size_t wins, std::size_t trials);
 enum class TOutcome { NoTrade, Win, Loss, Open };
 
 struct TTradeResult {
-    std::int32_t Signal = calc::kNoTrade;
+    std::int32_t Signal = kNoTrade;
     TOutcome Outcome = TOutcome::NoTrade;
     double Pips = 0;  // the trade's result; an open trade counts its move to the horizon
 };
@@ -72,6 +71,12 @@ struct TBacktestOptions {
     std::size_t Shards = 1;
     // Told the number of steps done so far, from any thread.
     std::function<void(std::size_t done, std::size_t total)> OnProgress;
+    // Told every batch of steps as it is done, from the thread that computed it: `first` is the
+    // index of steps.front() among the shard's steps. Batches come in any order.
+    std::function<void(std::size_t first, const std::vector<TStepResult>& steps)> OnSteps;
+    // Once set (from any thread), no further batch starts: WalkForward returns when those under
+    // way are done, with the steps not computed left as they are (Bar 0).
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // The signals of several histories at once, history k drawing from `seeds[k]` as ComputeSignals
@@ -80,7 +85,7 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
                                             const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds);
 
 // The first bar a step is taken at, with kLongTermPrices prices before it.
-inline constexpr std::size_t kFirstStepBar = calc::kLongTermPrices;
+inline constexpr std::size_t kFirstStepBar = kLongTermPrices;
 
 // The steps of a test on `prices` prices: every `step` bars from kFirstStepBar, to the last that
 // has `horizon` bars after it.
@@ -99,4 +104,4 @@ struct TSummary {
 };
 TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which);
 
-}  // namespace cli
+}  // namespace calc

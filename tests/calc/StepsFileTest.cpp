@@ -1,10 +1,10 @@
-#include "cli/StepsFile.h"
+#include "calc/StepsFile.h"
 #include "Expect.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 
-using namespace cli;
+using namespace calc;
 
 namespace {
 
@@ -17,10 +17,10 @@ TStepsFile SecondShard()
         TStepResult step;
         step.Bar = kFirstStepBar + 2 * k;
         step.Price = 1.234567 + 0.1 * static_cast<double>(k);
-        step.Short = {calc::kBuy, TOutcome::Win, 0.1 + 0.2};
-        step.Long = {calc::kNoTrade, TOutcome::NoTrade, 0};
-        step.CoinFlip = {calc::kSell, TOutcome::Open, -1e-300 * static_cast<double>(k)};
-        step.AlwaysBuy = {calc::kBuy, TOutcome::Loss, -35.00000000000001};
+        step.Short = {kBuy, TOutcome::Win, 0.1 + 0.2};
+        step.Long = {kNoTrade, TOutcome::NoTrade, 0};
+        step.CoinFlip = {kSell, TOutcome::Open, -1e-300 * static_cast<double>(k)};
+        step.AlwaysBuy = {kBuy, TOutcome::Loss, -35.00000000000001};
         file.Steps.push_back(step);
     }
     return file;
@@ -46,7 +46,7 @@ TEST(StepsFile, ReadsBackEveryNumberAndNameExactly)
         EXPECT_EQ(read.Steps[k].CoinFlip.Pips, written.Steps[k].CoinFlip.Pips);
         EXPECT_EQ(read.Steps[k].AlwaysBuy.Pips, written.Steps[k].AlwaysBuy.Pips);
         EXPECT_EQ(read.Steps[k].CoinFlip.Outcome, TOutcome::Open);
-        EXPECT_EQ(read.Steps[k].Long.Signal, calc::kNoTrade);
+        EXPECT_EQ(read.Steps[k].Long.Signal, kNoTrade);
     }
     EXPECT_EQ(Text(read), text) << "written again, byte for byte";
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "calc/WalkForward.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// How well the signal has done on a history: the walk-forward test as a trader reads it.
+namespace calc {
+
+// A history shorter than this gives too few steps to say anything.
+inline constexpr std::size_t kMinTrackRecordPrices = 100;
+// What the window says when the history is shorter.
+std::string TooShortForTrackRecordText(std::size_t prices);
+
+// Steps a default test takes at most: on two cores they finish in well under a minute.
+inline constexpr std::size_t kDefaultTrackRecordSteps = 3000;
+// The smallest step that keeps a test of `prices` prices within kDefaultTrackRecordSteps steps.
+std::size_t DefaultTrackRecordStep(std::size_t prices, std::size_t horizon);
+
+// One kind's cumulative pips, trade by trade (NOTRADE steps left out), and its largest fall from
+// a peak to a later trough.
+struct TEquityCurve {
+    std::vector<double> Pips;  // after trade 1, 2, ...
+    double Drawdown = 0;       // 0 or more
+    std::size_t Peak = 0;      // trade numbers (0: before the first trade)
+    std::size_t Trough = 0;
+};
+TEquityCurve EquityCurveOf(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which);
+
+// The line under the calculation window's results, and whether the short term's interval lies
+// wholly above (+1) or below (-1) the coin flip's rate, or neither (0).
+struct TTrackRecordLine {
+    std::string Text;
+    int Verdict = 0;
+};
+TTrackRecordLine TrackRecordLineOf(const std::vector<TStepResult>& steps);
+
+// A percentage with one decimal and a space before the sign: "50.4 %".
+std::string PercentText(double share);
+
+}  // namespace calc
