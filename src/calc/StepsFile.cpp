@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -116,6 +117,23 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
     }
 }
 
+std::string Hex(std::uint64_t value)
+{
+    char buffer[17];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+    return std::string(static_cast<std::size_t>(16 - (end - buffer)), '0') + std::string(buffer, end);
+}
+
+std::uint64_t HexIn(std::string_view text, std::size_t line, const std::string& what)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        Fail(line, what + " '" + std::string(text) + "' is not a hexadecimal number");
+    }
+    return value;
+}
+
 TStepsRun RunIn(std::string_view line)
 {
     if (!line.starts_with(kRunPrefix)) {
@@ -154,6 +172,10 @@ TStepsRun RunIn(std::string_view line)
             run.Seed = NumberIn<std::uint64_t>(value, 1, name);
         } else if (name == "steps") {
             run.TotalSteps = NumberIn<std::size_t>(value, 1, name);
+        } else if (name == "prices") {
+            run.Prices = NumberIn<std::size_t>(value, 1, name);
+        } else if (name == "prices_hash") {
+            run.PricesHash = HexIn(value, 1, name);
         } else if (name == "shard") {
             const std::size_t slash = value.find('/');
             if (slash == std::string_view::npos) {
@@ -166,9 +188,9 @@ TStepsRun RunIn(std::string_view line)
         }
         ++found;
     }
-    if (found != 8) {
-        Fail(1,
-             "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps)");
+    if (found != 10) {
+        Fail(1, "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps, "
+                "prices, prices_hash)");
     }
     if (run.Step == 0 || run.Shards == 0 || run.Shard == 0 || run.Shard > run.Shards) {
         Fail(1, "the step or the shard is out of range");
@@ -212,7 +234,7 @@ TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_
 
 }  // namespace
 
-TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, std::size_t totalSteps)
+TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, const std::vector<double>& prices)
 {
     TStepsRun run;
     run.File = file;
@@ -222,7 +244,17 @@ TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, s
     run.Seed = options.Seed;
     run.Shard = options.Shard;
     run.Shards = options.Shards;
-    run.TotalSteps = totalSteps;
+    run.TotalSteps = StepCount(prices.size(), options.Step, options.Horizon);
+    run.Prices = prices.size();
+    // FNV-1a over the prices' bits.
+    run.PricesHash = 0xcbf29ce484222325ull;
+    for (const double price : prices) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &price, sizeof bits);
+        for (int byte = 0; byte < 8; ++byte) {
+            run.PricesHash = (run.PricesHash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3ull;
+        }
+    }
     return run;
 }
 
@@ -243,7 +275,8 @@ void WriteStepsFile(std::ostream& out, const TStepsRun& run, const std::vector<T
     out << kRunPrefix << "step=" << run.Step << ", horizon=" << run.Horizon
         << ", stop_loss=" << run.Settings.StopLossPips << ", take_profit=" << run.Settings.TakeProfitPips
         << ", decimals=" << run.Settings.Decimals << ", seed=" << run.Seed << ", shard=" << run.Shard << '/'
-        << run.Shards << ", steps=" << run.TotalSteps << ", file=" << Escaped(run.File) << '\n'
+        << run.Shards << ", steps=" << run.TotalSteps << ", prices=" << run.Prices
+        << ", prices_hash=" << Hex(run.PricesHash) << ", file=" << Escaped(run.File) << '\n'
         << kHeader << '\n';
     for (const TStepResult& step : steps) {
         out << step.Bar << ',' << rt::FloatToStrGeneral(step.Price);
@@ -313,8 +346,9 @@ TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vec
                                 " of " + std::to_string(first.Shards) + ": they come from different splits");
         }
         if (!(run == first)) {
-            throw rt::Exception(names[i] + " and " + names.front() +
-                                " come from different tests (price file, step, horizon, levels, decimals or seed)");
+            throw rt::Exception(
+                names[i] + " and " + names.front() +
+                " come from different tests (price file or its prices, step, horizon, levels, decimals or seed)");
         }
         if (order[shard - 1] != shards.size()) {
             throw rt::Exception("shard " + std::to_string(shard) + "/" + std::to_string(first.Shards) +

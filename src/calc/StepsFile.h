@@ -23,12 +23,16 @@ struct TStepsRun {
     std::size_t Shard = 1;  // from 1
     std::size_t Shards = 1;
     std::size_t TotalSteps = 0;  // of the whole test
+    // The history's length and a hash of its prices: shards of another file, or of the same file
+    // after a change, are another test.
+    std::size_t Prices = 0;
+    std::uint64_t PricesHash = 0;
 
     bool operator==(const TStepsRun&) const = default;
 };
 
-// The run of a walk-forward test with `options` on `file`, of `totalSteps` steps.
-TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, std::size_t totalSteps);
+// The run of a walk-forward test with `options` on the history `prices` read from `file`.
+TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, const std::vector<double>& prices);
 // The options the report of `run` is written with.
 TBacktestOptions OptionsOf(const TStepsRun& run);
 

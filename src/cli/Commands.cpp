@@ -166,8 +166,7 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     WriteBacktestTable(out, file, steps, test);
     if (stepsFile) {
         std::ostringstream csv;
-        calc::WriteStepsFile(csv, calc::StepsRunOf(file, test, calc::StepCount(prices.size(), test.Step, test.Horizon)),
-                             steps);
+        calc::WriteStepsFile(csv, calc::StepsRunOf(file, test, prices), steps);
         // The summary goes out first: a steps file that fails now does not cost the results.
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });

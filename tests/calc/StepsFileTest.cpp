@@ -12,7 +12,7 @@ namespace {
 TStepsFile SecondShard()
 {
     TStepsFile file;
-    file.Run = {"we\"ird\\ \n\x01\xff name.csv", 2, 12, {20, 35, 5}, 77, 2, 3, 8};
+    file.Run = {"we\"ird\\ \n\x01\xff name.csv", 2, 12, {20, 35, 5}, 77, 2, 3, 8, 80, 0x0123456789abcdefull};
     for (std::size_t k = 2; k < 5; ++k) {
         TStepResult step;
         step.Bar = kFirstStepBar + 2 * k;
@@ -103,6 +103,14 @@ TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
 
     TStepsFile otherSeed = second;
     otherSeed.Run.Seed = 78;
+    // Another file under the same name, or the same file changed in one price, is another test.
+    const std::vector<double> prices(80, 1.25);
+    std::vector<double> changed = prices;
+    changed[3] = 1.2500001;
+    EXPECT_NE(StepsRunOf("f.csv", {}, prices).PricesHash, StepsRunOf("f.csv", {}, changed).PricesHash);
+    EXPECT_EQ(StepsRunOf("f.csv", {}, prices).PricesHash, StepsRunOf("f.csv", {}, prices).PricesHash);
+    TStepsFile otherPrices = second;
+    otherPrices.Run.PricesHash ^= 1;
     TStepsFile otherSplit = second;
     otherSplit.Run.Shards = 4;
     const struct {
@@ -113,6 +121,7 @@ TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
         {{first, third}, "shard 2/3 of the test is missing"},
         {{first, second, second, third}, "shard 2/3 is given twice: b and c"},
         {{first, otherSeed, third}, "b and a come from different tests"},
+        {{first, otherPrices, third}, "b and a come from different tests"},
         {{first, otherSplit, third}, "b is a shard of 4, a of 3"},
     };
     for (const auto& c : cases) {

@@ -287,12 +287,14 @@ TEST(CommandLine, ExportedStepsReplaceTheFileOnlyWhenTheTestSucceeds)
     const std::string csv = folder.Read("steps.csv");
     EXPECT_TRUE(
         csv.starts_with("# corvatek-cli backtest: step=2, horizon=10, stop_loss=30, take_profit=30, decimals=4, "
-                        "seed=2, shard=1/1, steps=10, file=\"" +
-                        folder.File("history.csv") +
-                        "\"\n"
-                        "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips,"
-                        "coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,always_buy_pips\n"
-                        "50,1.301,"))
+                        "seed=2, shard=1/1, steps=10, prices=80, prices_hash="))
+        << csv;
+    EXPECT_NE(csv.find(", file=\"" + folder.File("history.csv") +
+                       "\"\n"
+                       "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips,"
+                       "coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,always_buy_pips\n"
+                       "50,1.301,"),
+              std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 12) << csv;
     std::size_t files = 0;
