@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 namespace calc {
@@ -147,7 +148,7 @@ TStepsRun RunIn(std::string_view line)
     }
     TStepsRun run;
     run.File = Unescaped(line.substr(fileAt + 5), 1);
-    std::size_t found = 0;
+    std::set<std::string> found;
     for (const std::string_view field : Split(line.substr(0, fileAt), ", ")) {
         if (field.empty()) {
             continue;
@@ -158,6 +159,9 @@ TStepsRun RunIn(std::string_view line)
         }
         const std::string name(field.substr(0, equals));
         const std::string_view value = field.substr(equals + 1);
+        if (!found.insert(name).second) {
+            Fail(1, "'" + name + "' is given twice");
+        }
         if (name == "step") {
             run.Step = NumberIn<std::size_t>(value, 1, name);
         } else if (name == "horizon") {
@@ -186,14 +190,18 @@ TStepsRun RunIn(std::string_view line)
         } else {
             Fail(1, "unknown field '" + name + "'");
         }
-        ++found;
     }
-    if (found != 10) {
+    if (found.size() != 10) {
         Fail(1, "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps, "
                 "prices, prices_hash)");
     }
     if (run.Step == 0 || run.Shards == 0 || run.Shard == 0 || run.Shard > run.Shards) {
         Fail(1, "the step or the shard is out of range");
+    }
+    if (run.TotalSteps != StepCount(run.Prices, run.Step, run.Horizon)) {
+        Fail(1, std::to_string(run.Prices) + " prices give " +
+                    std::to_string(StepCount(run.Prices, run.Step, run.Horizon)) + " steps, not " +
+                    std::to_string(run.TotalSteps));
     }
     return run;
 }
@@ -336,6 +344,11 @@ TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vec
         throw rt::Exception("no steps file to merge");
     }
     const TStepsRun& first = shards.front().Run;
+    // Every shard must be given: a count far beyond the files is named, not listed shard by shard.
+    if (first.Shards > shards.size() + 10) {
+        throw rt::Exception(std::to_string(shards.size()) + (shards.size() == 1 ? " file is" : " files are") +
+                            " given for a test in " + std::to_string(first.Shards) + " shards: shards are missing");
+    }
     std::vector<std::size_t> order(first.Shards, shards.size());  // the file given for each shard
     for (std::size_t i = 0; i < shards.size(); ++i) {
         TStepsRun run = shards[i].Run;

@@ -294,15 +294,23 @@ TLaneTeacher::TLaneTeacher(TNeuralNetBP& net)
 TLaneTeacher::~TLaneTeacher()
 {
     if (newer_) {
-        flat_.Store(net_.Layers_);
+        StoreIfSameShape();
     }
     net_.teacher_ = nullptr;
+}
+
+void TLaneTeacher::StoreIfSameShape()
+{
+    if (net_.ShapeVersion_ == loadedShape_) {
+        flat_.Store(net_.Layers_);
+    }
 }
 
 double TLaneTeacher::TeachEpoch(const TVectorInt& order)
 {
     if (!loaded_) {
         flat_.Load(net_.Layers_);
+        loadedShape_ = net_.ShapeVersion_;
         loaded_ = true;
     }
     newer_ = true;
@@ -320,7 +328,7 @@ double TLaneTeacher::TeachEpoch(const TVectorInt& order)
 void TLaneTeacher::HandBack()
 {
     if (newer_) {
-        flat_.Store(net_.Layers_);
+        StoreIfSameShape();
         newer_ = false;
     }
     loaded_ = false;

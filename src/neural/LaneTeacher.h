@@ -66,8 +66,12 @@ private:
     TNeuralNetBP& net_;
     TFlatNet flat_;
     TPass pass_;
-    bool loaded_ = false;  // the copy holds the objects' state
-    bool newer_ = false;   // the copy has changed since it was loaded or handed back
+    bool loaded_ = false;       // the copy holds the objects' state
+    bool newer_ = false;        // the copy has changed since it was loaded or handed back
+    unsigned loadedShape_ = 0;  // the network's ShapeVersion_ when the copy was taken
+    // The copy goes back to the objects unless they were rebuilt since it was taken: then it
+    // belongs to a network that is gone.
+    void StoreIfSameShape();
     bool trusted_ = false;
 };
 

@@ -63,10 +63,6 @@ void TPackTeacher::TPack::Load(std::size_t l)
             }
         }
     }
-    Alpha[l] = net.Alpha();
-    Rate[l] = net.TeachRate();
-    Momentum[l] = net.Momentum();
-    IdentError[l] = net.IdentError;
     Loaded[l] = true;
 }
 
@@ -595,7 +591,8 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
         // Each lane's network leaves with the state its own Teach would leave it in, and raises
         // what it would raise.
         const auto leave = [&](std::size_t l, const std::exception_ptr& error) {
-            if (p.Loaded[l]) {
+            // A lane whose network was rebuilt since it was loaded holds a network that is gone.
+            if (p.Loaded[l] && ShapeVersion(*p.Net[l]) == p.CheckedShape[l]) {
                 p.Store(l);
             }
             if (error) {
@@ -629,6 +626,11 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                     if (!p.Loaded[l]) {
                         p.Load(l);
                     }
+                    // Read every epoch, as teaching alone does: a handler may change them.
+                    p.Alpha[l] = net->Alpha();
+                    p.Rate[l] = net->TeachRate();
+                    p.Momentum[l] = net->Momentum();
+                    p.IdentError[l] = net->IdentError;
                     net->CurrentMaxTeachError = 0;
                     net->TeachIdentified = 0;
                     Shuffle(*net);

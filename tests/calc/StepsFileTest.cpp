@@ -12,7 +12,7 @@ namespace {
 TStepsFile SecondShard()
 {
     TStepsFile file;
-    file.Run = {"we\"ird\\ \n\x01\xff name.csv", 2, 12, {20, 35, 5}, 77, 2, 3, 8, 80, 0x0123456789abcdefull};
+    file.Run = {"we\"ird\\ \n\x01\xff name.csv", 2, 12, {20, 35, 5}, 77, 2, 3, 8, 77, 0x0123456789abcdefull};
     for (std::size_t k = 2; k < 5; ++k) {
         TStepResult step;
         step.Bar = kFirstStepBar + 2 * k;
@@ -71,6 +71,8 @@ TEST(StepsFile, RefusesWhatIsNotOneTestsSteps)
         {std::string(good).replace(good.find("BUY,win"), 3, "HOLD"), "'HOLD' is not a signal"},
         {std::string(good).replace(good.find("shard=2/3"), 9, "shard=4/3"), "the step or the shard is out of range"},
         {std::string(good).replace(good.find("seed=77"), 7, "seed=x"), "line 1: seed 'x' is not a number"},
+        {std::string(good).replace(good.find("seed=77"), 7, "step=2"), "line 1: 'step' is given twice"},
+        {std::string(good).replace(good.find("prices=77"), 9, "prices=99"), "line 1: 99 prices give 19 steps, not 8"},
     };
     for (const auto& c : cases) {
         const std::string message = MessageOf<rt::Exception>([&] { ReadStepsFile(c.text); });
@@ -113,6 +115,8 @@ TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
     otherPrices.Run.PricesHash ^= 1;
     TStepsFile otherSplit = second;
     otherSplit.Run.Shards = 4;
+    TStepsFile manySplits = second;
+    manySplits.Run.Shards = 4000000000;
     const struct {
         std::vector<TStepsFile> files;
         std::string says;
@@ -123,6 +127,7 @@ TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
         {{first, otherSeed, third}, "b and a come from different tests"},
         {{first, otherPrices, third}, "b and a come from different tests"},
         {{first, otherSplit, third}, "b is a shard of 4, a of 3"},
+        {{manySplits}, "1 file is given for a test in 4000000000 shards: shards are missing"},
     };
     for (const auto& c : cases) {
         const std::string message = MessageOf<rt::Exception>([&] { MergeStepsFiles(c.files, {"a", "b", "c", "d"}); });

@@ -142,6 +142,9 @@ TEST(WalkForward, PacksGiveTheStepsOfSingleTeachings)
     options.Settings = {12, 15, 4};
     options.Step = 2;
     options.Horizon = 6;  // bars 50, 52, ... 66: nine steps, a pack and part of one
+    struct Avx2Restored {
+        ~Avx2Restored() { neural::TNeuralNetBP::AllowAvx2 = true; }
+    } restored;
     for (const bool avx2 : {true, false}) {
         neural::TNeuralNetBP::AllowAvx2 = avx2;
         for (const std::uint64_t seed : avx2 ? std::vector<std::uint64_t>{1, 2024} : std::vector<std::uint64_t>{7}) {

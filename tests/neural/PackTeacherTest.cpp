@@ -28,6 +28,11 @@ struct TNetCase {
     double ErrorGoal = 0;        // stop once the largest error is below it (an epoch handler)
     bool Tests = false;          // test patterns, tested every epoch
     bool HandlerNudges = false;  // an epoch handler that moves a weight
+    // Epoch handlers that see no neurons: one changes the rates every epoch, one rebuilds the
+    // network smaller in epoch 4 and stops, one raises in epoch 5.
+    bool HandlerChangesRates = false;
+    bool HandlerRebuildsAndStops = false;
+    bool HandlerThrows = false;
 };
 
 struct TTaught {
@@ -84,7 +89,8 @@ std::unique_ptr<TTaught> Make(const TNetCase& c, unsigned data, std::uint64_t se
     }
     net.SetEpochCount(c.Epochs);
     TTaught* self = t.get();
-    if (c.ErrorGoal > 0 || c.HandlerNudges || c.Tests) {
+    if (c.ErrorGoal > 0 || c.HandlerNudges || c.Tests || c.HandlerChangesRates || c.HandlerRebuildsAndStops ||
+        c.HandlerThrows) {
         net.EpochHandlerSeesNeurons = c.HandlerNudges;
         net.OnEpochPassed = [self, c](TNeuralNetBP& n) {
             ++self->Epochs;
@@ -93,6 +99,22 @@ std::unique_ptr<TTaught> Make(const TNetCase& c, unsigned data, std::uint64_t se
             }
             if (c.HandlerNudges) {
                 n.Layers(1).Neuron(0).Weights[0] += 1.0 / 1024;
+            }
+            if (c.HandlerChangesRates) {
+                n.SetTeachRate(n.TeachRate() * 0.9);
+                n.SetMomentum(n.Momentum() * 0.95);
+                n.SetAlpha(n.Alpha() + 0.05);
+                n.IdentError = n.CurrentMaxTeachError;
+            }
+            if (c.HandlerRebuildsAndStops && n.CurrentEpoch == 4) {
+                n.ResetLayers();
+                for (int count : {c.Shape.front(), 2, c.Shape.back()}) {
+                    n.AddLayer(count);
+                }
+                n.StopTeach = true;
+            }
+            if (c.HandlerThrows && n.CurrentEpoch == 5) {
+                throw rt::Exception("the handler gives up");
             }
         };
     }
@@ -197,6 +219,11 @@ TEST(PackTeacher, EveryNetworkOfAPackEndsAsIfTaughtAlone)
           {{3, 5, 2}, 6, 20, 1, 0.1, false, true},
           {{2, 7, 3, 1}, 5, 20},
           {{3, 5, 2}, 6, 20}}},
+        {"handlers that see no neurons",
+         {{.Shape = {3, 5, 2}, .Epochs = 20, .HandlerChangesRates = true},
+          {.Shape = {3, 5, 2}, .Epochs = 20, .HandlerRebuildsAndStops = true},
+          {.Shape = {3, 5, 2}, .Epochs = 20, .HandlerThrows = true},
+          {.Shape = {3, 5, 2}, .Epochs = 20}}},
     };
     for (const bool avx2 : {true, false}) {
         const Avx2Allowed allowed(avx2);
