@@ -65,7 +65,8 @@ bool ResetPeak()
     return static_cast<bool>(clear);
 }
 
-void BM_ImportCsv(benchmark::State& state)
+// With `history`, as the window loads: every price kept as a number behind the newest fifty.
+void ImportCsv(benchmark::State& state, bool history)
 {
     const std::string& path = files.Get(state.range(0));
     const calc::TColumnPrompt ask = [](const calc::TColumnQuestion&) -> std::optional<std::string> {
@@ -74,7 +75,7 @@ void BM_ImportCsv(benchmark::State& state)
     const long before = ResetPeak() ? rt::ProcessStatusKb("VmRSS") : rt::ProcessStatusKb("VmHWM");
     std::size_t count = 0;
     for (auto _ : state) {
-        const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, ask);
+        const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, ask, calc::kLoadedPricesMax, history);
         count = loaded.Count;
         benchmark::DoNotOptimize(loaded.Prices.data());
     }
@@ -87,7 +88,11 @@ void BM_ImportCsv(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
+void BM_ImportCsv(benchmark::State& state) { ImportCsv(state, false); }
 BENCHMARK(BM_ImportCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsvHistory(benchmark::State& state) { ImportCsv(state, true); }
+BENCHMARK(BM_ImportCsvHistory)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

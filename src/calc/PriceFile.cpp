@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <sys/stat.h>
@@ -127,10 +129,15 @@ private:
 // first; the slots keep their storage from line to line.
 class TPriceRing {
 public:
-    explicit TPriceRing(std::size_t keep) : keep_(std::max<std::size_t>(keep, 1)) {}
+    // With `history`, every price is also converted as it comes, for the whole history.
+    TPriceRing(std::size_t keep, bool history) : keep_(std::max<std::size_t>(keep, 1)), history_(history) {}
 
     void Push(std::string_view text)
     {
+        if (history_) {
+            double price = 0;
+            all_.push_back(rt::TryStrToFloat(text, price) ? price : kUnreadable);
+        }
         if (slots_.size() < keep_) {
             slots_.emplace_back(text);
         } else {
@@ -169,11 +176,24 @@ public:
         for (std::size_t i = 0; i < newest; ++i) {
             result.Prices[i] = rt::StrToFloat(result.Texts[i]);
         }
+        if (history_) {
+            if (newestFirst) {
+                std::reverse(all_.begin(), all_.end());
+            }
+            // The history runs back from the newest price to the first it cannot read.
+            const auto unreadable = std::find_if(all_.rbegin(), all_.rend(), [](double p) { return std::isnan(p); });
+            all_.erase(all_.begin(), unreadable.base());
+            all_.shrink_to_fit();
+            result.History = std::move(all_);
+        }
         return result;
     }
 
 private:
+    static constexpr double kUnreadable = std::numeric_limits<double>::quiet_NaN();
     std::size_t keep_;
+    bool history_;
+    std::vector<double> all_;  // every price so far, in the file's order
     std::vector<std::string> slots_;
     std::vector<std::string> head_;  // the first `keep` texts, once the ring has overwritten them
     std::size_t count_ = 0;
@@ -397,9 +417,9 @@ int ColumnWithoutHeader(std::string_view line, bool namesOnlyHeader, const TColu
     return answer;
 }
 
-TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
+TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep, bool history)
 {
-    TPriceRing ring(keep);
+    TPriceRing ring(keep, history);
     TFileLayout layout;
     std::string scratch;
     int column = kCsvColumn;
@@ -440,9 +460,9 @@ TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
     return ring.Take(layout.NewestFirst());
 }
 
-TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep)
+TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep, bool history)
 {
-    TPriceRing ring(keep);
+    TPriceRing ring(keep, history);
     TFileLayout layout;
     std::string spaced;
     std::string scratch;
@@ -484,9 +504,9 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
     return ring.Take(layout.NewestFirst());
 }
 
-TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep, std::string_view name)
+TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep, bool history, std::string_view name)
 {
-    TPriceRing ring(keep);
+    TPriceRing ring(keep, history);
     int cells = 0;
     bool anyCell = false;
     std::string_view line;
@@ -554,24 +574,24 @@ TLoadedPrices LoadCsvFile(std::istream& in, const TColumnPrompt& ask, std::strin
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadCsv(lines, ask, kLoadedPricesMax);
+    return ReadCsv(lines, ask, kLoadedPricesMax, false);
 }
 
 TLoadedPrices LoadTxtFile(std::istream& in, const TColumnPrompt& ask, std::string_view name)
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadTxt(lines, ask, kLoadedPricesMax);
+    return ReadTxt(lines, ask, kLoadedPricesMax, false);
 }
 
 TLoadedPrices LoadXmlFile(std::istream& in, std::string_view name)
 {
     TStreamSource source(in);
     TLineReader lines(source, name);
-    return ReadXml(lines, kLoadedPricesMax, name);
+    return ReadXml(lines, kLoadedPricesMax, false, name);
 }
 
-TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep)
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep, bool history)
 {
     const TPriceFileKind kind = PriceFileKindOf(path);
     const std::string name = FileNameOf(path);
@@ -582,11 +602,11 @@ TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, s
     TLineReader lines(source, name);
     switch (kind) {
     case TPriceFileKind::Csv:
-        return ReadCsv(lines, ask, keep);
+        return ReadCsv(lines, ask, keep, history);
     case TPriceFileKind::Txt:
-        return ReadTxt(lines, ask, keep);
+        return ReadTxt(lines, ask, keep, history);
     default:
-        return ReadXml(lines, keep, name);
+        return ReadXml(lines, keep, history, name);
     }
 }
 

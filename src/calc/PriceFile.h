@@ -53,6 +53,9 @@ struct TLoadedPrices {
     std::vector<double> Prices;      // the same, converted
     std::size_t Count = 0;           // how many price texts the whole file gave
     bool NewestFirst = false;        // the file's dates ran backwards; Texts are oldest first all the same
+    // When asked for: every price of the file back from the newest to the first text that is no
+    // number, oldest first (8 bytes a price).
+    std::vector<double> History;
 };
 
 // A file whose content no reader can take: binary data or a line longer than a chunk.
@@ -74,7 +77,8 @@ std::string TooFewPricesMessage(std::size_t count);
 // read raises rt::EFOpenError: "File not found" when it does not exist, the system's reason
 // otherwise. Any other kind raises EPriceFileError without reading.
 // `keep` is how many of the newest prices are kept: the window's fifty, or a whole history for a
-// walk-forward test.
-TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep = kLoadedPricesMax);
+// walk-forward test; `history` fills History as the file is read.
+TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep = kLoadedPricesMax,
+                            bool history = false);
 
 }  // namespace calc

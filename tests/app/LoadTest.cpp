@@ -84,6 +84,10 @@ TEST_F(Load, ACsvFileFillsBothRowsAndTheLongTermSeries)
     EXPECT_EQ(chart, w.LongLoadedSeries.values());
     EXPECT_FALSE(w.LongTermNoData);
     EXPECT_TRUE(w.NotCalculated);
+    // The whole file stays behind the fifty, for a test of the signal over its history.
+    ASSERT_EQ(w.History().size(), 500u);
+    EXPECT_DOUBLE_EQ(w.History().front(), 1.2);
+    EXPECT_DOUBLE_EQ(w.History().back(), 1.699);
 
     // A second file replaces the first, and the caption names only it; the decimals shape the boxes.
     w.DecimalComboBox->setCurrentIndex(1);
@@ -189,6 +193,19 @@ TEST_F(Load, CalculateRunsOnTheLoadedSeries)
     EXPECT_EQ(w.LongSignal, 0);
     EXPECT_FALSE(w.PaintBox2->isHidden());
     EXPECT_FALSE(w.NotCalculated);
+}
+
+TEST_F(Load, TheHistoryIsTheLastLoadedFilesAndClearDropsIt)
+{
+    std::string text = Csv(120);
+    text.replace(text.find("1.2040"), 6, "1.2o40");  // unreadable: the history starts after it
+    LoadFile("gap.csv", text);
+    ASSERT_EQ(w.History().size(), 115u);
+    EXPECT_DOUBLE_EQ(w.History().front(), 1.205);
+    LoadFile("short.csv", Csv(30));
+    EXPECT_EQ(w.History().size(), 30u);
+    w.ClearButtonClick();
+    EXPECT_TRUE(w.History().empty());
 }
 
 TEST_F(Load, AFileThatRunsNewestFirstGivesItsTopLinesAsTheNewestAndSaysSo)

@@ -626,6 +626,40 @@ TEST(PriceFile, ReadsFilesByTheirExtension)
     }
 }
 
+// Asked for, the whole history comes with the newest fifty: oldest first, back to the newest text
+// that is no number.
+TEST(PriceFile, TheWholeHistoryRunsBackToTheFirstUnreadablePrice)
+{
+    TempFolder folder;
+    std::string backwards = "Date,Time,Open,High,Low,Close,Volume\n";
+    for (int day = 28; day >= 1; --day) {
+        backwards += "2024.02." + std::string(day < 10 ? "0" : "") + std::to_string(day) + ",10:00,1,2,3," +
+                     std::to_string(day) + ",5\n";
+    }
+    std::string broken = CsvLines(1, 60);
+    broken.replace(broken.find(",7\r\n"), 2, ",x");
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t size;
+        double oldest, newest;
+    } cases[] = {
+        {"long.csv", CsvLines(1, 500), 500, 1, 500},
+        {"broken.csv", broken, 53, 8, 60},
+        {"backwards.csv", backwards, 28, 1, 28},
+        {"book.xml", XmlCell("1") + XmlCell("2") + XmlCell("3") + XmlCell("4.5"), 1, 4.5, 4.5},
+    };
+    for (const auto& c : cases) {
+        WriteFile(folder.File(c.name), c.text);
+        const TLoadedPrices loaded = ReadPriceFile(folder.File(c.name), {}, kLoadedPricesMax, true);
+        ASSERT_EQ(loaded.History.size(), c.size) << c.name;
+        EXPECT_EQ(loaded.History.front(), c.oldest) << c.name;
+        EXPECT_EQ(loaded.History.back(), c.newest) << c.name;
+        EXPECT_EQ(loaded.Prices.back(), c.newest) << c.name;
+        EXPECT_TRUE(ReadPriceFile(folder.File(c.name), {}).History.empty()) << "only when asked for";
+    }
+}
+
 // Lines that straddle the chunk boundary, with the line end split across it.
 TEST(PriceFile, LinesAcrossChunks)
 {

@@ -361,6 +361,7 @@ void TfrmNeuralNetExtend::ClearButtonClick()
     Image32Click();
     Image33Click();
     ResetResultDisplay();
+    history_.clear();
 }
 
 void TfrmNeuralNetExtend::AddPrice(int first, QLineEdit* addEdit)

@@ -113,6 +113,10 @@ public:
 
     // The hidden price list, one price per line, oldest first.
     QStringList Memo5;
+    // The close series of the file loaded last, oldest first: every price of a price file (back to
+    // the newest text that is no number), the long-term prices of a calculation file; empty after
+    // Clear and before any load.
+    const std::vector<double>& History() const { return history_; }
 
     QLineEdit* Edit(int number) const { return Edits[static_cast<std::size_t>(number - 1)]; }
 
@@ -198,6 +202,7 @@ private:
     bool RowComplete(int first) const;
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
+    std::vector<double> history_;
     std::unique_ptr<TTeachingLock> ownLock_;
     TTeachingLock* lock_;
     bool busy_ = false;

@@ -92,8 +92,15 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     ShortSeries = WavUtils::TVector(record.ShortSeries);
     LongSeries = WavUtils::TVector(record.LongSeries);
     Memo5.clear();
+    history_.clear();
     for (const std::string& price : calc::LongPriceList(record)) {
         Memo5 << QString::fromStdString(price);
+        double value = 0;
+        if (rt::TryStrToFloat(price, value)) {
+            history_.push_back(value);
+        } else {
+            history_.clear();  // the history runs back to the newest text that is no number
+        }
     }
     // A list index the lists do not have (a file edited by hand or from a newer version) leaves
     // that list as it is, instead of a blank list that would store settings for no time frame.

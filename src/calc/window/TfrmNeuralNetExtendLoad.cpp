@@ -103,12 +103,15 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     default:
         break;
     }
-    const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, [this](const calc::TColumnQuestion& question) {
-        QString answer = QString::fromStdString(question.DefaultText);
-        const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption,
-                                                  QString::fromStdString(calc::ColumnPromptText(question)), answer);
-        return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
-    });
+    calc::TLoadedPrices loaded = calc::ReadPriceFile(
+        path,
+        [this](const calc::TColumnQuestion& question) {
+            QString answer = QString::fromStdString(question.DefaultText);
+            const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption,
+                                                      QString::fromStdString(calc::ColumnPromptText(question)), answer);
+            return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
+        },
+        calc::kLoadedPricesMax, true);
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
         ui::Dialogs().MessageBox(this, "Information",
                                  namedFile_ + QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
@@ -116,6 +119,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
+    history_ = std::move(loaded.History);
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;
