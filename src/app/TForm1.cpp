@@ -5,6 +5,7 @@
 #include "app/AppWindows.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
+#include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "money/window/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
@@ -85,6 +86,11 @@ void TForm1::BuildMenuAndToolBar()
     QMenu* analyse = menuBar()->addMenu("Analyse");
     QAction* lines = action(analyse, "Lines1", "Support / Resistance Levels", {}, "lines", [this] { Lines1Click(); });
     QAction* ma = action(analyse, "tbMA", "Moving Average", {}, "ma", [this] { tbMAClick(); });
+    TrackRecordAction =
+        action(analyse, "TrackRecord1", "Track Record...", {}, "track", [this] { TrackRecord1Click(); });
+    // Follows the active calculation window's history.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTrackRecordAction(); });
+    UpdateTrackRecordAction();
     QMenu* options = menuBar()->addMenu("Options");
     QAction* optionsAction =
         action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
@@ -116,6 +122,7 @@ void TForm1::BuildMenuAndToolBar()
     button(money, "Money Manager");
     button(lines, "Support&Resistance Lines");
     button(ma, "Moving Average");
+    bar->addAction(TrackRecordAction);
     bar->addSeparator();
     button(instructions, "Detailed Instruction");
 }
@@ -148,6 +155,8 @@ TfrmNeuralNetExtend* TForm1::new1Click()
             FrmMoneyManager->FormShow();
         }
     };
+    calc->OnTrackRecordCommand = [this, calc] { OpenTrackRecord(*calc); };
+    connect(calc, &TfrmNeuralNetExtend::historyChanged, this, [this] { UpdateTrackRecordAction(); });
     calc->OnLongSeriesChanged = [](const std::vector<double>& prices) {
         if (FrmSupportLines != nullptr) {
             FrmSupportLines->RefillSeries1(prices);
@@ -308,6 +317,40 @@ void TForm1::MoneyManager1Click()
 void TForm1::Lines1Click() { ui::Dialogs().Exec(*FrmSupportLines); }
 
 void TForm1::tbMAClick() { ui::Dialogs().Exec(*FrmMovingAverage); }
+
+void TForm1::UpdateTrackRecordAction()
+{
+    const TfrmNeuralNetExtend* calc = ActiveCalculation();
+    TrackRecordAction->setEnabled(calc != nullptr && calc->TrackRecordPossible());
+    // A disabled command still says why.
+    const QString hint =
+        calc != nullptr ? calc->TrackRecordHint() : "Test the signal over a loaded history: load a price file first";
+    TrackRecordAction->setToolTip(hint);
+    TrackRecordAction->setStatusTip(hint);
+}
+
+void TForm1::TrackRecord1Click()
+{
+    if (TfrmNeuralNetExtend* calc = ActiveCalculation()) {
+        OpenTrackRecord(*calc);
+    }
+}
+
+TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
+{
+    if (!calc.TrackRecordPossible()) {
+        ui::Dialogs().MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information,
+                                 ui::MsgButtons::Ok);
+        return nullptr;
+    }
+    auto* window = new TFrmTrackRecord(calc, TeachingLock, this);
+    window->setWindowFlag(Qt::Window);
+    ui::FitToScreen(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
 
 void TForm1::Options2Click()
 {

@@ -8,6 +8,8 @@ class QMenu;
 class QMdiSubWindow;
 class TfrmNeuralNetExtend;
 class TFrmHelp;
+class TFrmTrackRecord;
+class QAction;
 class TTeachingLock;
 
 // The multiple-document frame "Corvatek": its menu and tool bar route commands to the active
@@ -42,6 +44,10 @@ public:
     void MoneyManager1Click();
     void Lines1Click();
     void tbMAClick();
+    // The track record of the active calculation window's history, in a window of its own.
+    void TrackRecord1Click();
+    TFrmTrackRecord* OpenTrackRecord(TfrmNeuralNetExtend& calc);
+    QAction* TrackRecordAction = nullptr;
     void Options2Click();
     void Cascade1Click();
     void DetailedInstructions1Click();
@@ -56,6 +62,8 @@ protected:
 
 private:
     void BuildMenuAndToolBar();
+    // Enabled while the active calculation window holds a history long enough.
+    void UpdateTrackRecordAction();
     void PlaceBelowAndRight(QMdiSubWindow* sub, const QMdiSubWindow* last);
     // The Window menu's entries after Cascade: one per open window, the active one checked.
     void ListWindows(QMenu* menu);

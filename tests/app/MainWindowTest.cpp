@@ -100,7 +100,15 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
         hints << (a->isSeparator() ? "-" : bar->widgetForAction(a)->toolTip());
     }
     EXPECT_EQ(hints, QStringList({"New", "Open Existing", "Save", "-", "Money Manager", "Support&Resistance Lines",
-                                  "Moving Average", "-", "Detailed Instruction"}));
+                                  "Moving Average",
+                                  "A track record needs a history of at least 100 prices loaded from a price file; "
+                                  "this window holds 0.",
+                                  "-", "Detailed Instruction"}));
+    QStringList analyse;
+    for (QAction* item : Form1->menuBar()->actions()[2]->menu()->actions()) {
+        analyse << item->text();
+    }
+    EXPECT_EQ(analyse, QStringList({"Support / Resistance Levels", "Moving Average", "Track Record..."}));
 }
 
 TEST_F(MainWindow, TheFirstWindowStaysCentredWhileTheFrameGrowsUntilItIsMoved)

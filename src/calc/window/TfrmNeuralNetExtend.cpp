@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
@@ -64,6 +65,7 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(TTeachingLock* lock, QWidget* parent)
     BuildResultArea();
     BuildHelpPictures();
     BuildStaleMarks();
+    BuildTrackRecord();
 
     NeuralNetExtended = new neural::TNeuralNetExtended(&Components);
     NeuralNetExtended->Name = "NeuralNetExtended";
@@ -278,6 +280,11 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     on(Image9, &TfrmNeuralNetExtend::ClearButtonClick);
     on(Image10, &TfrmNeuralNetExtend::Image10Click);
     on(Image11, &TfrmNeuralNetExtend::Image11Click);
+    ui::ConnectGuarded(TrackRecordButton, &QPushButton::clicked, this, [this] {
+        if (OnTrackRecordCommand) {
+            OnTrackRecordCommand();
+        }
+    });
     for (QLineEdit* edit : Edits) {
         ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { Edit1PropertiesChange(); });
     }
@@ -300,6 +307,30 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     inputs_.insert(inputs_.end(), {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1,
                                    TimeFrameComboBox, CurrencyComboBox, MarketComboBox, DecimalComboBox, Image12,
                                    Image13, Image14, Image32, Image33, LoadImage, Image9, Image10});
+}
+
+void TfrmNeuralNetExtend::BuildTrackRecord()
+{
+    // In the Results panel: the button between the two terms' columns, the line in its title row
+    // (where the stale note goes while the results are not current).
+    TrackRecordButton = new QPushButton("Track record", this);
+    TrackRecordButton->setObjectName("TrackRecordButton");
+    TrackRecordButton->setGeometry(782, 268, 86, 22);
+    TrackRecordButton->setStyleSheet(
+        "QPushButton { color: white; background: #2463c9; border: 1px solid #3d8bfd; border-radius: 4px; "
+        "font-weight: bold; }"
+        "QPushButton:disabled { color: #8aa4c2; background: #1f3c5f; border-color: #2f5684; }");
+    TrackRecordButton->setEnabled(false);
+    TrackRecordButton->setToolTip(TrackRecordHint());
+    TrackRecordLine = new QLabel(this);
+    TrackRecordLine->setObjectName("TrackRecordLine");
+    TrackRecordLine->setGeometry(676, 179, 314, 18);
+    TrackRecordLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    small.setBold(true);
+    TrackRecordLine->setFont(small);
+    TrackRecordLine->hide();
 }
 
 void TfrmNeuralNetExtend::FormCreate()
@@ -362,6 +393,7 @@ void TfrmNeuralNetExtend::ClearButtonClick()
     Image33Click();
     ResetResultDisplay();
     history_.clear();
+    HistoryChanged();
 }
 
 void TfrmNeuralNetExtend::AddPrice(int first, QLineEdit* addEdit)

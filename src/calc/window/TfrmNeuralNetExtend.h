@@ -4,6 +4,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
+#include "calc/TrackRecord.h"
 #include "calc/window/TeachingLock.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
@@ -25,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QProgressBar;
+class QPushButton;
 namespace ui {
 class PaintBox;
 class PictureButton;
@@ -52,6 +54,8 @@ public:
     std::function<void()> OnDecimalsChanged;
     // The support-and-resistance chart's price series, refilled by the long-term pipeline.
     std::function<void(const std::vector<double>&)> OnLongSeriesChanged;
+    // The main window's Track record command, run by the Results panel's button.
+    std::function<void()> OnTrackRecordCommand;
 
     // The two networks, short term and long term, owned by the window.
     rt::TComponent Components{nullptr};
@@ -117,6 +121,17 @@ public:
     // the newest text that is no number), the long-term prices of a calculation file; empty after
     // Clear and before any load.
     const std::vector<double>& History() const { return history_; }
+    // Whether History is long enough for a track record; the hint that says why not otherwise.
+    bool TrackRecordPossible() const { return history_.size() >= calc::kMinTrackRecordPrices; }
+    QString TrackRecordHint() const;
+    // The stop loss, take profit and decimals in the boxes; a text that is no number raises.
+    calc::TSignalSettings SignalSettings() const;
+    // Names the history and the settings a track record was made for.
+    std::uint64_t TrackRecordKey() const;
+    // The line under the results, shown while the history and settings are still those of `key`.
+    void ShowTrackRecordLine(const calc::TTrackRecordLine& line, std::uint64_t key);
+    QLabel* TrackRecordLine;
+    QPushButton* TrackRecordButton;
 
     QLineEdit* Edit(int number) const { return Edits[static_cast<std::size_t>(number - 1)]; }
 
@@ -171,6 +186,11 @@ public:
     // An input that the results depend on changed: the window is not calculated, and results on
     // screen are marked as the previous prices' until the next Calculate.
     void MarkResultsStale();
+signals:
+    // A load or Clear replaced History.
+    void historyChanged();
+
+public:
     bool ResultsMarkedStale() const;
     // The controls a user changes the inputs with; locked while any window teaches.
     const std::vector<QWidget*>& InputControls() const { return inputs_; }
@@ -203,6 +223,9 @@ private:
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
     std::vector<double> history_;
+    // The history changed: the Track record button and the main window's command follow.
+    void HistoryChanged();
+    std::uint64_t trackRecordKey_ = 0;  // of the line shown under the results
     std::unique_ptr<TTeachingLock> ownLock_;
     TTeachingLock* lock_;
     bool busy_ = false;
@@ -236,6 +259,7 @@ private:
     void BuildResultArea();
     void BuildHelpPictures();
     void BuildStaleMarks();
+    void BuildTrackRecord();
     void ConnectHandlers();
     // The results on screen belong to the inputs in the boxes.
     void MarkResultsCurrent();

@@ -124,6 +124,7 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     ShortTermNoData = record.ShortTermNoData;
     LongTermNoData = record.LongTermNoData;
     NotCalculated = record.NotCalculated;
+    HistoryChanged();
 }
 
 void TfrmNeuralNetExtend::ShowLoadedResults()

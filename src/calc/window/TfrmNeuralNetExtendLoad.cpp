@@ -120,6 +120,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
     history_ = std::move(loaded.History);
+    HistoryChanged();
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;

@@ -3,7 +3,11 @@
 
 #include "calc/window/TfrmNeuralNetExtend.h"
 
+#include "calc/StepsFile.h"
+
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -38,6 +42,11 @@ void TfrmNeuralNetExtend::MarkResultsStale()
 {
     NotCalculated = true;
     ++priceChanges_;
+    // The line goes with the history and settings it was made for; the stale note takes its place.
+    if (trackRecordKey_ != 0 && trackRecordKey_ != TrackRecordKey()) {
+        trackRecordKey_ = 0;
+    }
+    TrackRecordLine->setVisible(false);
     if (resultsShown_ && !StaleNote->isVisibleTo(this)) {
         for (QLabel* shade : StaleShades) {
             shade->show();
@@ -53,6 +62,7 @@ bool TfrmNeuralNetExtend::ResultsMarkedStale() const { return StaleNote->isVisib
 void TfrmNeuralNetExtend::MarkResultsCurrent()
 {
     HideStaleMarks();
+    TrackRecordLine->setVisible(trackRecordKey_ != 0 && trackRecordKey_ == TrackRecordKey());
     resultsShown_ = !(ShortTermNoData && LongTermNoData);
 }
 
@@ -62,4 +72,56 @@ void TfrmNeuralNetExtend::HideStaleMarks()
         shade->hide();
     }
     StaleNote->hide();
+}
+
+// --- the track record of the history ----------------------------------------------------------
+
+QString TfrmNeuralNetExtend::TrackRecordHint() const
+{
+    return TrackRecordPossible() ? "Test the signal over the whole loaded history (Analyse > Track Record)"
+                                 : QString::fromStdString(calc::TooShortForTrackRecordText(history_.size()));
+}
+
+calc::TSignalSettings TfrmNeuralNetExtend::SignalSettings() const
+{
+    return {Whole(StopLossEdit), Whole(TakeProfitEdit), DecimalComboBox->currentIndex() + 1};
+}
+
+std::uint64_t TfrmNeuralNetExtend::TrackRecordKey() const
+{
+    calc::TSignalSettings settings;
+    try {
+        settings = SignalSettings();
+    } catch (const std::exception&) {
+        return 0;  // no track record is made for settings that are no numbers
+    }
+    calc::TBacktestOptions options;
+    options.Settings = settings;
+    const calc::TStepsRun run = calc::StepsRunOf("", options, history_);
+    return run.PricesHash ^ (static_cast<std::uint64_t>(settings.StopLossPips) * 0x9E3779B97F4A7C15ull) ^
+           (static_cast<std::uint64_t>(settings.TakeProfitPips) << 32) ^ static_cast<std::uint64_t>(settings.Decimals);
+}
+
+void TfrmNeuralNetExtend::ShowTrackRecordLine(const calc::TTrackRecordLine& line, std::uint64_t key)
+{
+    if (key == 0 || key != TrackRecordKey()) {
+        return;  // the window has moved on to another history or other settings
+    }
+    trackRecordKey_ = key;
+    QString text = QString::fromStdString(line.Text);
+    TrackRecordLine->setToolTip(text);
+    text.replace("Track record on this file:", "Track record:").replace(" %", "%");
+    TrackRecordLine->setText(text);
+    TrackRecordLine->setStyleSheet(QString("color: %1; background: transparent;")
+                                       .arg(line.Verdict > 0   ? "#7ee08f"
+                                            : line.Verdict < 0 ? "#ff8a80"
+                                                               : "#dfeaf6"));
+    TrackRecordLine->setVisible(!ResultsMarkedStale());
+}
+
+void TfrmNeuralNetExtend::HistoryChanged()
+{
+    TrackRecordButton->setEnabled(TrackRecordPossible());
+    TrackRecordButton->setToolTip(TrackRecordHint());
+    emit historyChanged();
 }

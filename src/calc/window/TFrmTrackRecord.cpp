@@ -1,0 +1,465 @@
+#include "calc/window/TFrmTrackRecord.h"
+
+#include "calc/StepsFile.h"
+#include "calc/window/TeachingLock.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
+#include "runtime/Convert.h"
+#include "runtime/TextFile.h"
+#include "ui/ChartNavigation.h"
+#include "ui/DialogService.h"
+#include "ui/Guard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+// Figures and chart follow the steps this often while a test runs; the progress every poll.
+constexpr int kPollMs = 50;
+constexpr qint64 kFiguresMs = 500;
+
+const char* const kKinds[] = {"short", "long", "coin flip", "always buy"};
+constexpr calc::TTradeResult calc::TStepResult::*kWhich[] = {
+    &calc::TStepResult::Short, &calc::TStepResult::Long, &calc::TStepResult::CoinFlip, &calc::TStepResult::AlwaysBuy};
+const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
+
+QString Seconds(double seconds)
+{
+    return seconds < 90 ? QString("%1 s").arg(std::max(0.0, seconds), 0, 'f', 0)
+                        : QString("%1 min").arg(seconds / 60, 0, 'f', 1);
+}
+
+}  // namespace
+
+TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* lock, QWidget* parent)
+    : QDialog(parent), source_(&source), lock_(lock), history_(source.History()), settings_(source.SignalSettings()),
+      key_(source.TrackRecordKey())
+{
+    setObjectName("FrmTrackRecord");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    name_ = source.windowTitle().startsWith("Calculate - ") ? source.windowTitle().mid(12) : source.windowTitle();
+    setWindowTitle("Track record - " + name_);
+    BuildControls();
+    BuildChart();
+    timer_ = new QTimer(this);
+    timer_->setInterval(kPollMs);
+    ui::ConnectGuarded(timer_, &QTimer::timeout, this, [this] { Poll(); });
+    if (lock_ != nullptr) {
+        // Closing the program stops the test as it stops teaching.
+        connect(lock_, &TTeachingLock::stopRequested, this, [this] { CancelClick(); });
+    }
+    resize(900, 680);
+}
+
+TFrmTrackRecord::~TFrmTrackRecord()
+{
+    cancel_ = true;
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    if (holdsLock_ && lock_ != nullptr) {
+        lock_->Release();
+    }
+}
+
+void TFrmTrackRecord::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    Header = new QLabel(this);
+    Header->setObjectName("Header");
+    Header->setText(QString("%1: %2 prices, %3, stop loss %4 / take profit %5 pips (the long term 1.5 times both), "
+                            "%6 decimals")
+                        .arg(name_)
+                        .arg(history_.size())
+                        .arg(source_->TimeFrameComboBox->currentText())
+                        .arg(settings_.StopLossPips)
+                        .arg(settings_.TakeProfitPips)
+                        .arg(settings_.Decimals));
+    Header->setWordWrap(true);
+    layout->addWidget(Header);
+
+    auto* row = new QHBoxLayout;
+    const auto spin = [this, row](const char* name, const QString& label, int min, int max, int value,
+                                  const QString& hint) {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(name);
+        box->setRange(min, max);
+        box->setValue(value);
+        box->setToolTip(hint);
+        auto* text = new QLabel(label, this);
+        text->setBuddy(box);
+        row->addWidget(text);
+        row->addWidget(box);
+        return box;
+    };
+    const calc::TBacktestOptions defaults;
+    const int horizon = static_cast<int>(defaults.Horizon);
+    StepBox = spin("StepBox", "&Step", 1, 1000000,
+                   static_cast<int>(calc::DefaultTrackRecordStep(history_.size(), defaults.Horizon)),
+                   "Test every this many bars; the default keeps the test under about a minute");
+    HorizonBox = spin("HorizonBox", "&Horizon", 1, 100000, horizon, "Bars a trade is followed");
+    SeedBox = spin("SeedBox", "S&eed", 0, 2147483647, static_cast<int>(defaults.Seed),
+                   "The same seed gives the same numbers, here and on the command line");
+    row->addStretch();
+    RunButton = new QPushButton("&Run", this);
+    RunButton->setObjectName("RunButton");
+    CancelButton = new QPushButton("&Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    CancelButton->setEnabled(false);
+    ExportButton = new QPushButton("E&xport steps...", this);
+    ExportButton->setObjectName("ExportButton");
+    ExportButton->setEnabled(false);
+    for (QPushButton* button : {RunButton, CancelButton, ExportButton}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    ui::ConnectGuarded(RunButton, &QPushButton::clicked, this, [this] { RunClick(); });
+    ui::ConnectGuarded(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
+    ui::ConnectGuarded(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+
+    auto* progress = new QHBoxLayout;
+    Progress = new QProgressBar(this);
+    Progress->setObjectName("Progress");
+    Progress->setRange(0, 1);
+    Progress->setValue(0);
+    Status = new QLabel("Press Run to test the signal on this history.", this);
+    Status->setObjectName("Status");
+    progress->addWidget(Progress, 1);
+    progress->addWidget(Status, 2);
+    layout->addLayout(progress);
+
+    Table = new QTableWidget(4, 8, this);
+    Table->setObjectName("Table");
+    Table->setHorizontalHeaderLabels(
+        {"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)", "pips per trade"});
+    for (int r = 0; r < 4; ++r) {
+        Table->setVerticalHeaderItem(r, new QTableWidgetItem(kKinds[r]));
+    }
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
+                          4 * Table->verticalHeader()->defaultSectionSize() + 4);
+    layout->addWidget(Table);
+}
+
+void TFrmTrackRecord::BuildChart()
+{
+    auto* chart = new QChart;
+    chart->setObjectName("TrackRecordChart");
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTitle("Cumulative pips, trade by trade (dashed: the largest drawdown)");
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    const auto axis = [chart](Qt::Alignment side, bool shown) {
+        auto* a = new QValueAxis(chart);
+        a->setVisible(shown);
+        chart->addAxis(a, side);
+        return a;
+    };
+    QValueAxis* left = axis(Qt::AlignLeft, true);
+    axis(Qt::AlignRight, false);
+    axis(Qt::AlignTop, false);
+    QValueAxis* bottom = axis(Qt::AlignBottom, true);
+    bottom->setLabelFormat("%.0f");
+    bottom->setTitleText("trade");
+    left->setTitleText("pips");
+    for (int k = 0; k < 4; ++k) {
+        auto* curve = new QLineSeries(chart);
+        curve->setName(kKinds[k]);
+        curve->setPen(QPen(kColours[k], 2));
+        auto* fall = new QLineSeries(chart);
+        fall->setPen(QPen(kColours[k], 2, Qt::DashLine));
+        for (QLineSeries* series : {curve, fall}) {
+            chart->addSeries(series);
+            series->attachAxis(bottom);
+            series->attachAxis(left);
+        }
+        curves_.push_back(curve);
+        drawdowns_.push_back(fall);
+    }
+    Chart = new QChartView(chart, this);
+    Chart->setObjectName("Chart");
+    Chart->setRenderHint(QPainter::Antialiasing);
+    Chart->setMinimumHeight(300);
+    for (QLineSeries* fall : drawdowns_) {
+        for (QLegendMarker* marker : chart->legend()->markers(fall)) {
+            marker->setVisible(false);
+        }
+    }
+    Navigation = new ui::ChartNavigation(Chart);
+    auto* copy = new QAction("Copy chart", Chart);
+    copy->setObjectName("CopyChartAction");
+    auto* save = new QAction("Save chart as PNG...", Chart);
+    save->setObjectName("SaveChartAction");
+    Chart->addAction(copy);
+    Chart->addAction(save);
+    Chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui::ConnectGuarded(copy, &QAction::triggered, this,
+                       [this] { QApplication::clipboard()->setPixmap(ChartPicture()); });
+    ui::ConnectGuarded(save, &QAction::triggered, this, [this] {
+        const QString file = ui::Dialogs().SaveFileName(this, "PNG picture|*.png", "png");
+        if (!file.isEmpty() && !ChartPicture().save(file, "PNG")) {
+            throw rt::EWriteError::ForFile(file.toStdString());
+        }
+    });
+    layout()->addWidget(Chart);
+}
+
+QPixmap TFrmTrackRecord::ChartPicture() const { return Chart->grab(); }
+
+calc::TBacktestOptions TFrmTrackRecord::Options() const
+{
+    calc::TBacktestOptions options;
+    options.Settings = settings_;
+    options.Step = static_cast<std::size_t>(StepBox->value());
+    options.Horizon = static_cast<std::size_t>(HorizonBox->value());
+    options.Seed = static_cast<std::uint64_t>(SeedBox->value());
+    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
+    return options;
+}
+
+void TFrmTrackRecord::RunClick()
+{
+    if (Running()) {
+        return;
+    }
+    if (lock_ != nullptr && lock_->Locked()) {
+        ui::Dialogs().MessageBox(this, "Information",
+                                 "A calculation window is teaching; run the track record when it has finished.",
+                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        return;
+    }
+    running_ = Options();
+    const std::size_t total = calc::StepCount(history_.size(), running_.Step, running_.Horizon);
+    if (total == 0) {
+        ui::Dialogs().MessageBox(
+            this, "Information",
+            QString("A horizon of %1 bars leaves no step in %2 prices.").arg(running_.Horizon).arg(history_.size()),
+            ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        return;
+    }
+    steps_.assign(total, {});
+    done_.assign(total, false);
+    doneCount_ = 0;
+    incoming_.clear();
+    error_ = nullptr;
+    cancel_ = false;
+    ended_ = false;
+    changed_ = true;
+    running_.Cancel = &cancel_;
+    running_.OnSteps = [this](std::size_t first, const std::vector<calc::TStepResult>& steps) {
+        const std::lock_guard<std::mutex> guard(incomingLock_);
+        incoming_.emplace_back(first, steps);
+    };
+    if (lock_ != nullptr) {
+        lock_->Acquire();
+        holdsLock_ = true;
+    }
+    for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton, ExportButton}) {
+        box->setEnabled(false);
+    }
+    CancelButton->setEnabled(true);
+    Progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 1000000000)));
+    Progress->setValue(0);
+    Status->setText(QString("0 of %1 steps").arg(total));
+    clock_.start();
+    lastFigures_ = 0;
+    worker_ = std::thread([this] {
+        try {
+            calc::WalkForward(history_, running_);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        ended_ = true;
+    });
+    timer_->start();
+    ShowFigures();
+}
+
+void TFrmTrackRecord::CancelClick()
+{
+    if (Running()) {
+        cancel_ = true;
+        Status->setText("Cancelling...");
+    }
+}
+
+void TFrmTrackRecord::Poll()
+{
+    std::vector<std::pair<std::size_t, std::vector<calc::TStepResult>>> batches;
+    {
+        const std::lock_guard<std::mutex> guard(incomingLock_);
+        batches.swap(incoming_);
+    }
+    for (auto& [first, steps] : batches) {
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            steps_[first + k] = steps[k];
+            if (!done_[first + k]) {
+                done_[first + k] = true;
+                ++doneCount_;
+            }
+        }
+        changed_ = true;
+    }
+    if (ended_) {
+        EndTest();
+        return;
+    }
+    const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
+    const std::size_t total = steps_.size();
+    Progress->setValue(static_cast<int>(doneCount_));
+    if (!cancel_) {
+        Status->setText(doneCount_ == 0 ? QString("0 of %1 steps").arg(total)
+                                        : QString("%1 of %2 steps, about %3 left")
+                                              .arg(doneCount_)
+                                              .arg(total)
+                                              .arg(Seconds(seconds * static_cast<double>(total - doneCount_) /
+                                                           static_cast<double>(doneCount_))));
+    }
+    if (changed_ && clock_.elapsed() - lastFigures_ >= kFiguresMs) {
+        ShowFigures();
+    }
+}
+
+void TFrmTrackRecord::EndTest()
+{
+    timer_->stop();
+    worker_.join();
+    if (holdsLock_ && lock_ != nullptr) {
+        holdsLock_ = false;
+        lock_->Release();
+    }
+    for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
+        box->setEnabled(true);
+    }
+    CancelButton->setEnabled(false);
+    const std::size_t total = steps_.size();
+    Progress->setValue(static_cast<int>(doneCount_));
+    ShowFigures();
+    const QString time = Seconds(static_cast<double>(clock_.elapsed()) / 1000);
+    if (error_) {
+        try {
+            std::rethrow_exception(error_);
+        } catch (const std::exception& e) {
+            Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(doneCount_).arg(total));
+            ui::Dialogs().MessageBox(this, "Error", QString::fromStdString(e.what()), ui::MsgIcon::Error,
+                                     ui::MsgButtons::Ok);
+        }
+    } else if (doneCount_ < total) {
+        Status->setText(QString("Cancelled after %1 of %2 steps (%3); the figures are theirs")
+                            .arg(doneCount_)
+                            .arg(total)
+                            .arg(time));
+    } else {
+        Status->setText(QString("Done: %1 steps in %2").arg(total).arg(time));
+        ExportButton->setEnabled(true);
+        if (source_ != nullptr) {
+            source_->ShowTrackRecordLine(calc::TrackRecordLineOf(steps_), key_);
+        }
+    }
+    emit testEnded();
+    if (closeWhenEnded_) {
+        close();
+    }
+}
+
+std::vector<calc::TStepResult> TFrmTrackRecord::DoneSteps() const
+{
+    std::vector<calc::TStepResult> steps;
+    steps.reserve(doneCount_);
+    for (std::size_t k = 0; k < steps_.size(); ++k) {
+        if (done_[k]) {
+            steps.push_back(steps_[k]);
+        }
+    }
+    return steps;
+}
+
+void TFrmTrackRecord::ShowFigures()
+{
+    changed_ = false;
+    lastFigures_ = clock_.isValid() ? clock_.elapsed() : 0;
+    const std::vector<calc::TStepResult> steps = DoneSteps();
+    for (int r = 0; r < 4; ++r) {
+        const calc::TSummary s = calc::Summarise(steps, kWhich[r]);
+        const std::size_t decided = s.Wins + s.Losses;
+        const QString rate = decided == 0 ? "-"
+                                          : QString("%1 (%2..%3)")
+                                                .arg(QString::fromStdString(calc::PercentText(
+                                                    static_cast<double>(s.Wins) / static_cast<double>(decided))))
+                                                .arg(QString::fromStdString(calc::PercentText(s.WinRate.Low)))
+                                                .arg(QString::fromStdString(calc::PercentText(s.WinRate.High)));
+        const QStringList cells{QString::number(s.Buy + s.Sell),
+                                QString::number(s.Buy),
+                                QString::number(s.Sell),
+                                QString::number(s.Wins),
+                                QString::number(s.Losses),
+                                QString::number(s.Open),
+                                rate,
+                                QString::fromStdString(rt::FormatFixed(s.MeanPips, 1))};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Table->setItem(r, c, item);
+        }
+        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, kWhich[r]);
+        QList<QPointF> points{QPointF(0, 0)};
+        for (std::size_t t = 0; t < curve.Pips.size(); ++t) {
+            points << QPointF(static_cast<double>(t + 1), curve.Pips[t]);
+        }
+        Navigation->SetData(curves_[static_cast<std::size_t>(r)], points);
+        QList<QPointF> fall;
+        if (curve.Drawdown > 0) {
+            fall << points[static_cast<qsizetype>(curve.Peak)] << points[static_cast<qsizetype>(curve.Trough)];
+        }
+        Navigation->SetData(drawdowns_[static_cast<std::size_t>(r)], fall);
+        curves_[static_cast<std::size_t>(r)]->setName(
+            QString("%1 (largest drawdown %2 pips)").arg(kKinds[r]).arg(curve.Drawdown, 0, 'f', 1));
+    }
+}
+
+void TFrmTrackRecord::ExportClick()
+{
+    const QString file = ui::Dialogs().SaveFileName(this, "Steps (CSV)|*.csv", "csv");
+    if (file.isEmpty()) {
+        return;
+    }
+    std::ostringstream text;
+    calc::WriteStepsFile(text, calc::StepsRunOf(name_.toStdString(), running_, history_), steps_);
+    rt::WriteFileAtomic(file.toStdString(), text.str());
+}
+
+void TFrmTrackRecord::closeEvent(QCloseEvent* event)
+{
+    if (Running()) {
+        // The workers end after their batch; the window closes then.
+        closeWhenEnded_ = true;
+        CancelClick();
+        hide();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

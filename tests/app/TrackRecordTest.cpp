@@ -1,0 +1,168 @@
+#include "WindowTest.h"
+#include "app/AppWindows.h"
+#include "app/TForm1.h"
+#include "calc/PriceFile.h"
+#include "calc/window/TFrmTrackRecord.h"
+#include "calc/window/TfrmNeuralNetExtend.h"
+#include "runtime/Convert.h"
+#include "ui/PictureButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+// A MetaTrader export of `count` hourly bars that swing around 1.30.
+std::string History(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const double close = 1.3 + 0.004 * std::sin(0.35 * i) + 0.0015 * std::cos(1.7 * i);
+        text += "2020.01.02,10:00,1,1,1," + rt::FormatFixed(close, 4) + ",100\n";
+    }
+    return text;
+}
+
+class TrackRecord : public WindowTest {
+protected:
+    TrackRecord()
+    {
+        CreateApplicationWindows();
+        Form1->show();
+        calc = Form1->ActiveCalculation();
+    }
+    ~TrackRecord() override { DestroyApplicationWindows(); }
+
+    void Load(const std::string& name, int prices)
+    {
+        std::ofstream(folder.File(name), std::ios::binary) << History(prices);
+        dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
+        QTest::mouseClick(calc->LoadImage, Qt::LeftButton);
+    }
+    // Opens the window for the active calculation window and starts a test of `step`.
+    TFrmTrackRecord* Start(int step)
+    {
+        TFrmTrackRecord* window = Form1->OpenTrackRecord(*calc);
+        window->StepBox->setValue(step);
+        window->SeedBox->setValue(3);
+        window->RunButton->click();
+        return window;
+    }
+    static bool WaitForEnd(TFrmTrackRecord* window)
+    {
+        QSignalSpy ended(window, &TFrmTrackRecord::testEnded);
+        return !window->Running() || ended.wait(120000);
+    }
+
+    TfrmNeuralNetExtend* calc = nullptr;
+};
+
+TEST_F(TrackRecord, AHistoryTooShortDisablesTheCommandAndSaysWhy)
+{
+    QAction* command = Form1->TrackRecordAction;
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_FALSE(calc->TrackRecordButton->isEnabled());
+    Load("sixty.csv", 60);
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_EQ(command->toolTip(),
+              "A track record needs a history of at least 100 prices loaded from a price file; this window holds 60.");
+    EXPECT_EQ(calc->TrackRecordButton->toolTip(), command->toolTip());
+    Load("enough.csv", 100);
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(calc->TrackRecordButton->isEnabled());
+    calc->ClearButtonClick();
+    EXPECT_FALSE(command->isEnabled()) << "Clear drops the history";
+}
+
+// The window runs the command line's test: the same file, settings and seed give the same steps.
+TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
+{
+    Load("history.csv", 140);
+    TFrmTrackRecord* window = Start(4);
+    EXPECT_TRUE(Form1->TeachingLock->Locked()) << "no calculation window teaches meanwhile";
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_FALSE(Form1->TeachingLock->Locked());
+
+    calc::TBacktestOptions options = window->Options();
+    const std::vector<double> prices =
+        calc::ReadPriceFile(folder.File("history.csv"), {}, std::numeric_limits<std::size_t>::max()).Prices;
+    ASSERT_EQ(prices, calc->History());
+    const std::vector<calc::TStepResult> expected = calc::WalkForward(prices, options);
+    const std::vector<calc::TStepResult> shown = window->DoneSteps();
+    ASSERT_EQ(shown.size(), expected.size());
+    ASSERT_EQ(shown.size(), 17u);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        EXPECT_EQ(shown[k].Bar, expected[k].Bar);
+        EXPECT_EQ(shown[k].Short.Pips, expected[k].Short.Pips);
+        EXPECT_EQ(shown[k].Long.Signal, expected[k].Long.Signal);
+        EXPECT_EQ(shown[k].CoinFlip.Outcome, expected[k].CoinFlip.Outcome);
+    }
+    const calc::TSummary shortTerm = calc::Summarise(expected, &calc::TStepResult::Short);
+    EXPECT_EQ(window->Table->item(0, 3)->text(), QString::number(shortTerm.Wins));
+    EXPECT_EQ(window->Table->item(0, 7)->text(), QString::fromStdString(rt::FormatFixed(shortTerm.MeanPips, 1)));
+    EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
+    EXPECT_TRUE(window->ExportButton->isEnabled());
+
+    // Under the results: the line of this history and these settings, until they change.
+    const QString line = QString::fromStdString(calc::TrackRecordLineOf(expected).Text);
+    EXPECT_EQ(calc->TrackRecordLine->toolTip(), line);
+    EXPECT_FALSE(calc->TrackRecordLine->isHidden());
+    calc->StopLossEdit->setText("31");
+    EXPECT_TRUE(calc->TrackRecordLine->isHidden());
+    window->close();
+}
+
+TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
+{
+    Load("history.csv", 400);
+    TFrmTrackRecord* window = Start(1);
+    window->CancelButton->click();
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_LT(window->DoneSteps().size(), 326u);
+    EXPECT_TRUE(window->Status->text().startsWith("Cancelled after")) << window->Status->text().toStdString();
+    EXPECT_TRUE(window->RunButton->isEnabled());
+    EXPECT_FALSE(window->ExportButton->isEnabled());
+    EXPECT_FALSE(Form1->TeachingLock->Locked());
+    EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
+    window->close();
+}
+
+TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
+{
+    Load("history.csv", 140);
+    QPointer<TFrmTrackRecord> window = Start(4);
+    Form1->MdiArea->closeAllSubWindows();
+    QApplication::processEvents();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
+    EXPECT_EQ(window->DoneSteps().size(), 17u);
+
+    // Closed while it runs, the window goes once its workers have stopped.
+    Form1->new1Click();
+    calc = Form1->ActiveCalculation();
+    Load("again.csv", 400);
+    QPointer<TFrmTrackRecord> second = Start(1);
+    second->close();
+    EXPECT_TRUE(second->isHidden());
+    for (int i = 0; i < 600 && second; ++i) {
+        QTest::qWait(50);
+    }
+    EXPECT_FALSE(second) << "deleted after its workers stopped";
+    EXPECT_FALSE(Form1->TeachingLock->Locked());
+    window->close();
+}
+
+}  // namespace
