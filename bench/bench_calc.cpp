@@ -5,6 +5,7 @@
 
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
+#include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
@@ -14,12 +15,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -116,6 +120,59 @@ void BM_CalculateLongTermAlone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CalculateLongTermAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A track record of a 10,000-price history at its default step, through the window (offscreen):
+// when the first figures show, when it ends, and the longest the window's event loop went unserved.
+void BM_TrackRecord(benchmark::State& state)
+{
+    ui::ScriptedDialogService dialogs;
+    ui::SetDialogs(&dialogs);
+    QTemporaryDir files;
+    const QString path = files.filePath("history.csv");
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (const double price : Prices(10000, 1.2000)) {
+            out << "2020.01.02,10:00,1,1,1," << QString::number(price, 'f', 5).toStdString() << ",100\n";
+        }
+    }
+    TfrmNeuralNetExtend calcWindow;
+    dialogs.FileAnswers.push_back(path);
+    calcWindow.LoadButtonClick();
+    double firstMs = 0;
+    double steps = 0;
+    qint64 maxGap = 0;
+    for (auto _ : state) {
+        TFrmTrackRecord window(calcWindow, nullptr);
+        window.show();
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        firstMs = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            maxGap = std::max(maxGap, now - lastTick);
+            lastTick = now;
+            if (firstMs == 0 && window.Table->item(0, 0) != nullptr && window.Table->item(0, 0)->text() != "0") {
+                firstMs = static_cast<double>(now) / 1e6;
+            }
+        });
+        QEventLoop loop;
+        QObject::connect(&window, &TFrmTrackRecord::testEnded, &loop, &QEventLoop::quit);
+        clock.start();
+        ticker.start(1);
+        window.RunClick();
+        loop.exec();
+        ticker.stop();
+        maxGap = std::max(maxGap, clock.nsecsElapsed() - lastTick);
+        steps = static_cast<double>(window.DoneSteps().size());
+    }
+    state.counters["first_figures_ms"] = firstMs;
+    state.counters["steps"] = steps;
+    state.counters["max_gap_ms"] = static_cast<double>(maxGap) / 1e6;
+    ui::SetDialogs(nullptr);
+}
+BENCHMARK(BM_TrackRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -150,6 +150,19 @@ void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points)
     Rescale();
 }
 
+void ChartNavigation::SetData(const std::vector<std::pair<QXYSeries*, QList<QPointF>>>& lines)
+{
+    for (const auto& [series, points] : lines) {
+        if (const std::size_t i = LineOf(series); i < lines_.size()) {
+            lines_[i].Data = points;
+        }
+        showing_ = true;
+        series->replace(points);
+        showing_ = false;
+    }
+    Rescale();
+}
+
 void ChartNavigation::DataChanged(QXYSeries* series)
 {
     // Windows give points through SetData; this takes changes made to a series directly, which

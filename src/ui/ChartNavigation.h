@@ -49,6 +49,8 @@ public:
     // here: a series deep in a zoom may draw none of its points, and clearing it then would leave
     // its data behind, to come back with the next restore.
     void SetData(QXYSeries* series, const QList<QPointF>& points);
+    // New points for several series at once, the axes scaled once for all of them.
+    void SetData(const std::vector<std::pair<QXYSeries*, QList<QPointF>>>& lines);
     bool Automatic(Axis axis) const { return states_[axis].Automatic; }
 
     // Each end of every axis moves inwards by (percent - 100) % of its range: 110 zooms in by a

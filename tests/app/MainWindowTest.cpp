@@ -388,9 +388,9 @@ TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
     for (int i = 0; i < help.Contents->count(); ++i) {
         sections << help.Contents->item(i)->text();
     }
-    EXPECT_EQ(sections,
-              QStringList({"Entering prices", "Loading prices from a file", "Calculate", "Reading the results",
-                           "The calculation file", "Chart windows", "Money manager", "Options and the settings file"}));
+    EXPECT_EQ(sections, QStringList({"Entering prices", "Loading prices from a file", "Calculate",
+                                     "Reading the results", "The calculation file", "Chart windows",
+                                     "Reading a track record", "Money manager", "Options and the settings file"}));
     EXPECT_TRUE(help.FindNext("Signal was allready calculated"));
     EXPECT_EQ(help.Browser->textCursor().selectedText(), "Signal was allready calculated");
     EXPECT_FALSE(help.FindNext("no such words anywhere"));

@@ -2,6 +2,7 @@
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "calc/PriceFile.h"
+#include "calc/StepsFile.h"
 #include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -114,6 +116,16 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     EXPECT_EQ(window->Table->item(0, 7)->text(), QString::fromStdString(rt::FormatFixed(shortTerm.MeanPips, 1)));
     EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
     EXPECT_TRUE(window->ExportButton->isEnabled());
+    // Its steps file is the command line's, for the same test.
+    dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("steps.csv")));
+    window->ExportButton->click();
+    std::ifstream in(folder.File("steps.csv"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const calc::TStepsFile exported = calc::ReadStepsFile(text);
+    EXPECT_EQ(exported.Run.Seed, 3u);
+    EXPECT_EQ(exported.Run.Step, 4u);
+    ASSERT_EQ(exported.Steps.size(), 17u);
+    EXPECT_EQ(exported.Steps.back().Long.Pips, expected.back().Long.Pips);
 
     // Under the results: the line of this history and these settings, until they change.
     const QString line = QString::fromStdString(calc::TrackRecordLineOf(expected).Text);
@@ -137,6 +149,19 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_FALSE(Form1->TeachingLock->Locked());
     EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
     window->close();
+}
+
+TEST_F(TrackRecord, ClosingTheProgramStopsTheTestAndCloses)
+{
+    Load("history.csv", 400);
+    QPointer<TFrmTrackRecord> window = Start(1);
+    EXPECT_FALSE(Form1->close()) << "closes once the test has stopped";
+    for (int i = 0; i < 600 && Form1->isVisible(); ++i) {
+        QTest::qWait(50);
+    }
+    EXPECT_FALSE(Form1->isVisible()) << "the frame closed";
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->Status->text().startsWith("Cancelled after"));
 }
 
 TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)

@@ -28,19 +28,59 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QXYSeries>
 #include <algorithm>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <sstream>
 
 namespace {
 
 // Figures and chart follow the steps this often while a test runs; the progress every poll.
 constexpr int kPollMs = 50;
-constexpr qint64 kFiguresMs = 500;
+constexpr qint64 kFiguresMs = 1000;
 
 const char* const kKinds[] = {"short", "long", "coin flip", "always buy"};
 constexpr calc::TTradeResult calc::TStepResult::*kWhich[] = {
     &calc::TStepResult::Short, &calc::TStepResult::Long, &calc::TStepResult::CoinFlip, &calc::TStepResult::AlwaysBuy};
 const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
+
+// How much lower the test's threads run than the window's.
+constexpr int kWorkerNice = 10;
+
+// A curve of more trades than this is drawn from each bucket's lowest and highest point, in their
+// order: the envelope and every swing wider than a bucket stay, and a redraw stays short.
+constexpr qsizetype kDrawnPoints = 600;
+
+QList<QPointF> Drawn(const QList<QPointF>& points)
+{
+    if (points.size() <= kDrawnPoints) {
+        return points;
+    }
+    const qsizetype bucket = (points.size() + kDrawnPoints / 2 - 1) / (kDrawnPoints / 2);
+    QList<QPointF> drawn;
+    drawn.reserve(kDrawnPoints + 2);
+    for (qsizetype first = 0; first < points.size(); first += bucket) {
+        const qsizetype end = std::min(points.size(), first + bucket);
+        qsizetype low = first;
+        qsizetype high = first;
+        for (qsizetype k = first; k < end; ++k) {
+            low = points[k].y() < points[low].y() ? k : low;
+            high = points[k].y() > points[high].y() ? k : high;
+        }
+        drawn << points[std::min(low, high)];
+        if (low != high) {
+            drawn << points[std::max(low, high)];
+        }
+    }
+    if (drawn.back() != points.back()) {
+        drawn << points.back();
+    }
+    return drawn;
+}
 
 QString Seconds(double seconds)
 {
@@ -149,10 +189,10 @@ void TFrmTrackRecord::BuildControls()
     progress->addWidget(Status, 2);
     layout->addLayout(progress);
 
-    Table = new QTableWidget(4, 8, this);
+    Table = new QTableWidget(4, 9, this);
     Table->setObjectName("Table");
-    Table->setHorizontalHeaderLabels(
-        {"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)", "pips per trade"});
+    Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
+                                      "pips per trade", "largest drawdown (pips)"});
     for (int r = 0; r < 4; ++r) {
         Table->setVerticalHeaderItem(r, new QTableWidgetItem(kKinds[r]));
     }
@@ -287,6 +327,11 @@ void TFrmTrackRecord::RunClick()
     clock_.start();
     lastFigures_ = 0;
     worker_ = std::thread([this] {
+#if defined(__linux__)
+        // The test's threads (this one and those it starts, which inherit it) yield to the
+        // window's thread, so that the window answers at once while every core computes.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
+#endif
         try {
             calc::WalkForward(history_, running_);
         } catch (...) {
@@ -313,6 +358,7 @@ void TFrmTrackRecord::Poll()
         const std::lock_guard<std::mutex> guard(incomingLock_);
         batches.swap(incoming_);
     }
+    const bool firstFigures = doneCount_ == 0 && !batches.empty();
     for (auto& [first, steps] : batches) {
         for (std::size_t k = 0; k < steps.size(); ++k) {
             steps_[first + k] = steps[k];
@@ -338,7 +384,8 @@ void TFrmTrackRecord::Poll()
                                               .arg(Seconds(seconds * static_cast<double>(total - doneCount_) /
                                                            static_cast<double>(doneCount_))));
     }
-    if (changed_ && clock_.elapsed() - lastFigures_ >= kFiguresMs) {
+    // The first steps show at once; later ones as often as kFiguresMs allows.
+    if (changed_ && (firstFigures || clock_.elapsed() - lastFigures_ >= kFiguresMs)) {
         ShowFigures();
     }
 }
@@ -402,6 +449,7 @@ void TFrmTrackRecord::ShowFigures()
     changed_ = false;
     lastFigures_ = clock_.isValid() ? clock_.elapsed() : 0;
     const std::vector<calc::TStepResult> steps = DoneSteps();
+    std::vector<std::pair<QXYSeries*, QList<QPointF>>> lines;
     for (int r = 0; r < 4; ++r) {
         const calc::TSummary s = calc::Summarise(steps, kWhich[r]);
         const std::size_t decided = s.Wins + s.Losses;
@@ -411,6 +459,7 @@ void TFrmTrackRecord::ShowFigures()
                                                     static_cast<double>(s.Wins) / static_cast<double>(decided))))
                                                 .arg(QString::fromStdString(calc::PercentText(s.WinRate.Low)))
                                                 .arg(QString::fromStdString(calc::PercentText(s.WinRate.High)));
+        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, kWhich[r]);
         const QStringList cells{QString::number(s.Buy + s.Sell),
                                 QString::number(s.Buy),
                                 QString::number(s.Sell),
@@ -418,26 +467,25 @@ void TFrmTrackRecord::ShowFigures()
                                 QString::number(s.Losses),
                                 QString::number(s.Open),
                                 rate,
-                                QString::fromStdString(rt::FormatFixed(s.MeanPips, 1))};
+                                QString::fromStdString(rt::FormatFixed(s.MeanPips, 1)),
+                                QString::fromStdString(rt::FormatFixed(curve.Drawdown, 1))};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Table->setItem(r, c, item);
         }
-        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, kWhich[r]);
         QList<QPointF> points{QPointF(0, 0)};
         for (std::size_t t = 0; t < curve.Pips.size(); ++t) {
             points << QPointF(static_cast<double>(t + 1), curve.Pips[t]);
         }
-        Navigation->SetData(curves_[static_cast<std::size_t>(r)], points);
+        lines.emplace_back(curves_[static_cast<std::size_t>(r)], Drawn(points));
         QList<QPointF> fall;
         if (curve.Drawdown > 0) {
             fall << points[static_cast<qsizetype>(curve.Peak)] << points[static_cast<qsizetype>(curve.Trough)];
         }
-        Navigation->SetData(drawdowns_[static_cast<std::size_t>(r)], fall);
-        curves_[static_cast<std::size_t>(r)]->setName(
-            QString("%1 (largest drawdown %2 pips)").arg(kKinds[r]).arg(curve.Drawdown, 0, 'f', 1));
+        lines.emplace_back(drawdowns_[static_cast<std::size_t>(r)], fall);
     }
+    Navigation->SetData(lines);
 }
 
 void TFrmTrackRecord::ExportClick()

@@ -324,11 +324,10 @@ void TfrmNeuralNetExtend::BuildTrackRecord()
     TrackRecordButton->setToolTip(TrackRecordHint());
     TrackRecordLine = new QLabel(this);
     TrackRecordLine->setObjectName("TrackRecordLine");
-    TrackRecordLine->setGeometry(676, 179, 314, 18);
+    TrackRecordLine->setGeometry(680, 179, 310, 18);
     TrackRecordLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont small = font();
-    small.setPointSizeF(7.5);
-    small.setBold(true);
+    small.setPointSize(7);
     TrackRecordLine->setFont(small);
     TrackRecordLine->hide();
 }
