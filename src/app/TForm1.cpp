@@ -57,7 +57,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenuAndToolBar();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // A track record ends its test while the lock it holds and the windows it tells still exist;
+    // the children outlive this part of the frame, so their last signals must not reach it.
+    qDeleteAll(findChildren<TFrmTrackRecord*>(Qt::FindDirectChildrenOnly));
+    MdiArea->disconnect(this);
+    TeachingLock->disconnect(this);
+    for (TfrmNeuralNetExtend* calc : Calculations()) {
+        calc->disconnect(this);
+    }
+}
 
 void TForm1::BuildMenuAndToolBar()
 {

@@ -1,6 +1,7 @@
 #include "calc/TrackRecord.h"
 
 #include "runtime/Convert.h"
+#include "runtime/Exceptions.h"
 
 #include <algorithm>
 
@@ -10,6 +11,13 @@ std::string TooShortForTrackRecordText(std::size_t prices)
 {
     return "A track record needs a history of at least " + std::to_string(kMinTrackRecordPrices) +
            " prices loaded from a price file; this window holds " + std::to_string(prices) + ".";
+}
+
+void CheckTrackRecordSettings(const TSignalSettings& settings)
+{
+    if (settings.StopLossPips < 0 || settings.TakeProfitPips < 0) {
+        throw rt::Exception("A track record needs a stop loss and a take profit of at least 0 pips.");
+    }
 }
 
 std::size_t DefaultTrackRecordStep(std::size_t prices, std::size_t horizon)

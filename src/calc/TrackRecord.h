@@ -14,6 +14,10 @@ inline constexpr std::size_t kMinTrackRecordPrices = 100;
 // What the window says when the history is shorter.
 std::string TooShortForTrackRecordText(std::size_t prices);
 
+// Refuses a negative stop loss or take profit (rt::Exception): it would put the level on the
+// winning side of the price, and every trade would end at once.
+void CheckTrackRecordSettings(const TSignalSettings& settings);
+
 // Steps a default test takes at most: on two cores they finish in well under a minute.
 inline constexpr std::size_t kDefaultTrackRecordSteps = 3000;
 // The smallest step that keeps a test of `prices` prices within kDefaultTrackRecordSteps steps.

@@ -71,7 +71,7 @@ protected:
     TfrmNeuralNetExtend* calc = nullptr;
 };
 
-TEST_F(TrackRecord, AHistoryTooShortDisablesTheCommandAndSaysWhy)
+TEST_F(TrackRecord, AHistoryTooShortOrANegativeDistanceGetsNoTestAndSaysWhy)
 {
     QAction* command = Form1->TrackRecordAction;
     EXPECT_FALSE(command->isEnabled());
@@ -84,6 +84,11 @@ TEST_F(TrackRecord, AHistoryTooShortDisablesTheCommandAndSaysWhy)
     Load("enough.csv", 100);
     EXPECT_TRUE(command->isEnabled());
     EXPECT_TRUE(calc->TrackRecordButton->isEnabled());
+    // A distance on the winning side of the price would end every trade at once.
+    calc->TakeProfitEdit->setText("-30");
+    dialogs.ExpectMessage("Corvatek", "A track record needs a stop loss and a take profit of at least 0 pips.");
+    command->trigger();
+    EXPECT_EQ(Form1->findChild<TFrmTrackRecord*>(), nullptr);
     calc->ClearButtonClick();
     EXPECT_FALSE(command->isEnabled()) << "Clear drops the history";
 }
@@ -140,6 +145,13 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
 {
     Load("history.csv", 400);
     TFrmTrackRecord* window = Start(1);
+    // One test at a time: a second window waits for it, as a Calculate does.
+    TFrmTrackRecord* second = Form1->OpenTrackRecord(*calc);
+    dialogs.ExpectMessage("Information", "A calculation window is teaching or another track record is running; run "
+                                         "this one when it has finished.");
+    second->RunButton->click();
+    EXPECT_FALSE(second->Running());
+    second->close();
     window->CancelButton->click();
     ASSERT_TRUE(WaitForEnd(window));
     EXPECT_LT(window->DoneSteps().size(), 326u);

@@ -5,6 +5,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
+#include "ui/AxisTicks.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
@@ -94,6 +95,7 @@ TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* loc
     : QDialog(parent), source_(&source), lock_(lock), history_(source.History()), settings_(source.SignalSettings()),
       key_(source.TrackRecordKey())
 {
+    calc::CheckTrackRecordSettings(settings_);
     setObjectName("FrmTrackRecord");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -214,6 +216,10 @@ void TFrmTrackRecord::BuildChart()
     chart->legend()->setAlignment(Qt::AlignBottom);
     const auto axis = [chart](Qt::Alignment side, bool shown) {
         auto* a = new QValueAxis(chart);
+        // Round steps: a step that suits the first range before the ticks follow it at all.
+        a->setTickInterval(ui::TickStep(a->max() - a->min(), {}));
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(0);
         a->setVisible(shown);
         chart->addAxis(a, side);
         return a;
@@ -249,6 +255,9 @@ void TFrmTrackRecord::BuildChart()
         }
     }
     Navigation = new ui::ChartNavigation(Chart);
+    // Trades are counted: no tick between two of them.
+    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1});
+    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0});
     auto* copy = new QAction("Copy chart", Chart);
     copy->setObjectName("CopyChartAction");
     auto* save = new QAction("Save chart as PNG...", Chart);
@@ -287,7 +296,8 @@ void TFrmTrackRecord::RunClick()
     }
     if (lock_ != nullptr && lock_->Locked()) {
         ui::Dialogs().MessageBox(this, "Information",
-                                 "A calculation window is teaching; run the track record when it has finished.",
+                                 "A calculation window is teaching or another track record is running; run this one "
+                                 "when it has finished.",
                                  ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
