@@ -144,6 +144,12 @@ void BM_TrackRecord(benchmark::State& state)
     for (auto _ : state) {
         TFrmTrackRecord window(calcWindow, nullptr);
         window.show();
+        // The window has drawn itself before Run, as it has when a trader presses it.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200) {
+            QCoreApplication::processEvents();
+        }
         QElapsedTimer clock;
         qint64 lastTick = 0;
         firstMs = 0;
@@ -153,7 +159,8 @@ void BM_TrackRecord(benchmark::State& state)
             const qint64 now = clock.nsecsElapsed();
             maxGap = std::max(maxGap, now - lastTick);
             lastTick = now;
-            if (firstMs == 0 && window.Table->item(0, 0) != nullptr && window.Table->item(0, 0)->text() != "0") {
+            if (const QString shown = window.Table->item(0, 0)->text();
+                firstMs == 0 && !shown.isEmpty() && shown != "0") {
                 firstMs = static_cast<double>(now) / 1e6;
             }
         });

@@ -54,7 +54,7 @@ constexpr int kWorkerNice = 10;
 
 // A curve of more trades than this is drawn from each bucket's lowest and highest point, in their
 // order: the envelope and every swing wider than a bucket stay, and a redraw stays short.
-constexpr qsizetype kDrawnPoints = 600;
+constexpr qsizetype kDrawnPoints = 400;
 
 QList<QPointF> Drawn(const QList<QPointF>& points)
 {
@@ -197,9 +197,16 @@ void TFrmTrackRecord::BuildControls()
                                       "pips per trade", "largest drawdown (pips)"});
     for (int r = 0; r < 4; ++r) {
         Table->setVerticalHeaderItem(r, new QTableWidgetItem(kKinds[r]));
+        for (int c = 0; c < Table->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Table->setItem(r, c, item);
+        }
     }
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized once a refresh, not once a cell: sizing to contents after every cell's change took
+    // most of a frame.
+    Table->resizeColumnsToContents();
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
@@ -480,9 +487,9 @@ void TFrmTrackRecord::ShowFigures()
                                 QString::fromStdString(rt::FormatFixed(s.MeanPips, 1)),
                                 QString::fromStdString(rt::FormatFixed(curve.Drawdown, 1))};
         for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Table->setItem(r, c, item);
+            if (QTableWidgetItem* item = Table->item(r, c); item->text() != cells[c]) {
+                item->setText(cells[c]);
+            }
         }
         QList<QPointF> points{QPointF(0, 0)};
         for (std::size_t t = 0; t < curve.Pips.size(); ++t) {
@@ -495,6 +502,7 @@ void TFrmTrackRecord::ShowFigures()
         }
         lines.emplace_back(drawdowns_[static_cast<std::size_t>(r)], fall);
     }
+    Table->resizeColumnsToContents();
     Navigation->SetData(lines);
 }
 
