@@ -204,9 +204,7 @@ void TFrmTrackRecord::BuildControls()
         }
     }
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Sized once a refresh, not once a cell: sizing to contents after every cell's change took
-    // most of a frame.
-    Table->resizeColumnsToContents();
+    FitColumns();
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
@@ -281,6 +279,15 @@ void TFrmTrackRecord::BuildChart()
         }
     });
     layout()->addWidget(Chart);
+}
+
+// Once a refresh, not once a cell: a header that sizes itself to its contents after every cell's
+// change took most of a frame. The last column stretches to the table's edge.
+void TFrmTrackRecord::FitColumns()
+{
+    for (int c = 0; c + 1 < Table->columnCount(); ++c) {
+        Table->resizeColumnToContents(c);
+    }
 }
 
 QPixmap TFrmTrackRecord::ChartPicture() const { return Chart->grab(); }
@@ -502,7 +509,7 @@ void TFrmTrackRecord::ShowFigures()
         }
         lines.emplace_back(drawdowns_[static_cast<std::size_t>(r)], fall);
     }
-    Table->resizeColumnsToContents();
+    FitColumns();
     Navigation->SetData(lines);
 }
 

@@ -79,6 +79,7 @@ private:
     // Takes the batches the workers have finished and shows what changed.
     void Poll();
     void ShowFigures();
+    void FitColumns();
     void EndTest();
 
     QPointer<TfrmNeuralNetExtend> source_;
