@@ -20,6 +20,40 @@ void CheckTrackRecordSettings(const TSignalSettings& settings)
     }
 }
 
+std::vector<std::size_t> EnvelopeOf(const std::vector<double>& values, std::size_t most)
+{
+    most = std::max<std::size_t>(most, 4);
+    std::vector<std::size_t> kept;
+    if (values.size() <= most) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            kept.push_back(k);
+        }
+        return kept;
+    }
+    const std::size_t buckets = (most - 2) / 2;  // two points each, and the first and last besides
+    const std::size_t bucket = (values.size() + buckets - 1) / buckets;
+    kept.reserve(most);
+    kept.push_back(0);
+    for (std::size_t first = 0; first < values.size(); first += bucket) {
+        const std::size_t end = std::min(values.size(), first + bucket);
+        std::size_t low = first;
+        std::size_t high = first;
+        for (std::size_t k = first; k < end; ++k) {
+            low = values[k] < values[low] ? k : low;
+            high = values[k] > values[high] ? k : high;
+        }
+        for (const std::size_t k : {std::min(low, high), std::max(low, high)}) {
+            if (k != kept.back()) {
+                kept.push_back(k);
+            }
+        }
+    }
+    if (kept.back() != values.size() - 1) {
+        kept.push_back(values.size() - 1);
+    }
+    return kept;
+}
+
 std::size_t DefaultTrackRecordStep(std::size_t prices, std::size_t horizon)
 {
     const std::size_t everyBar = StepCount(prices, 1, horizon);

@@ -33,6 +33,11 @@ struct TEquityCurve {
 };
 TEquityCurve EquityCurveOf(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which);
 
+// The points of a long curve worth drawing, at most `most` (4 or more) of them, in order: the
+// first, the last, and each bucket's lowest and highest, so the envelope and every swing wider than
+// a bucket stay. A curve of `most` points or fewer keeps them all.
+std::vector<std::size_t> EnvelopeOf(const std::vector<double>& values, std::size_t most);
+
 // The line under the calculation window's results, and whether the short term's interval lies
 // wholly above (+1) or below (-1) the coin flip's rate, or neither (0).
 struct TTrackRecordLine {

@@ -119,6 +119,9 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     const calc::TSummary shortTerm = calc::Summarise(expected, &calc::TStepResult::Short);
     EXPECT_EQ(window->Table->item(0, 3)->text(), QString::number(shortTerm.Wins));
     EXPECT_EQ(window->Table->item(0, 7)->text(), QString::fromStdString(rt::FormatFixed(shortTerm.MeanPips, 1)));
+    EXPECT_EQ(
+        window->Table->item(1, 8)->text(),
+        QString::fromStdString(rt::FormatFixed(calc::EquityCurveOf(expected, &calc::TStepResult::Long).Drawdown, 1)));
     EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
     EXPECT_TRUE(window->ExportButton->isEnabled());
     // Its steps file is the command line's, for the same test.
@@ -138,6 +141,11 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     EXPECT_FALSE(calc->TrackRecordLine->isHidden());
     calc->StopLossEdit->setText("31");
     EXPECT_TRUE(calc->TrackRecordLine->isHidden());
+
+    // A test of the settings the window opened with, ending after they changed, shows no line.
+    window->RunButton->click();
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_TRUE(calc->TrackRecordLine->isHidden());
     window->close();
 }
 
@@ -152,9 +160,16 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     second->RunButton->click();
     EXPECT_FALSE(second->Running());
     second->close();
+    for (int i = 0; i < 1200 && window->Progress->value() == 0; ++i) {
+        QTest::qWait(50);
+    }
     window->CancelButton->click();
     ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_GT(window->DoneSteps().size(), 0u);
     EXPECT_LT(window->DoneSteps().size(), 326u);
+    EXPECT_EQ(window->DoneSteps().size(), static_cast<std::size_t>(window->Progress->value()));
+    EXPECT_EQ(window->Table->item(2, 0)->text(), QString::number(window->DoneSteps().size()))
+        << "the figures are those of the steps done";
     EXPECT_TRUE(window->Status->text().startsWith("Cancelled after")) << window->Status->text().toStdString();
     EXPECT_TRUE(window->RunButton->isEnabled());
     EXPECT_FALSE(window->ExportButton->isEnabled());

@@ -1,5 +1,7 @@
 #include "calc/TrackRecord.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace calc;
@@ -63,6 +65,36 @@ TEST(TrackRecord, TheLineIsColouredOnlyWhenTheIntervalClearsTheCoinFlip)
         const TTrackRecordLine line = TrackRecordLineOf(steps(c.wins, c.losses, c.coinWins, c.coinLosses));
         EXPECT_EQ(line.Text, c.text);
         EXPECT_EQ(line.Verdict, c.verdict) << c.text;
+    }
+}
+
+// A long curve is drawn from few points: its start, its end, and every extreme of a bucket stay.
+TEST(TrackRecord, TheEnvelopeKeepsTheEndsAndTheExtremesInOrder)
+{
+    std::vector<double> curve;
+    for (int k = 0; k < 5000; ++k) {
+        curve.push_back(100 * std::sin(0.01 * k) + (k % 7 == 0 ? 40 : 0) - 0.02 * k);
+    }
+    curve[1234] = 900;  // a spike no bucket may lose
+    curve[4321] = -900;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{400}, std::size_t{401}, std::size_t{5000}}) {
+        const std::vector<double> values(curve.begin(), curve.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<std::size_t> kept = EnvelopeOf(values, 400);
+        ASSERT_FALSE(kept.empty());
+        EXPECT_LE(kept.size(), 400u) << size;
+        EXPECT_EQ(kept.front(), 0u) << size;
+        EXPECT_EQ(kept.back(), size - 1) << size;
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()) &&
+                    std::adjacent_find(kept.begin(), kept.end()) == kept.end())
+            << size;
+        if (size <= 400) {
+            EXPECT_EQ(kept.size(), size);
+        }
+        for (const auto extreme :
+             {std::min_element(values.begin(), values.end()), std::max_element(values.begin(), values.end())}) {
+            const auto at = static_cast<std::size_t>(extreme - values.begin());
+            EXPECT_TRUE(std::binary_search(kept.begin(), kept.end(), at)) << size << ": " << at;
+        }
     }
 }
 

@@ -1,12 +1,12 @@
 #include "analysis/window/TFrmChartBase.h"
 
 #include "analysis/AxisFormat.h"
-#include "runtime/Exceptions.h"
 #include "ui/AxisTicks.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 #include "ui/PictureButton.h"
+#include "ui/SavePicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -345,9 +345,7 @@ void TFrmChartBase::SaveChartClick()
     if (file.isEmpty()) {
         return;
     }
-    if (!ChartPicture().save(file, "PNG")) {
-        throw rt::EWriteError::ForFile(file.toStdString());
-    }
+    ui::SavePng(ChartPicture(), file);
 }
 
 void TFrmChartBase::ShowReadout(QPointF viewPos)

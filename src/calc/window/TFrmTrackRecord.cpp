@@ -9,6 +9,7 @@
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
+#include "ui/SavePicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,36 +53,8 @@ const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63
 // How much lower the test's threads run than the window's.
 constexpr int kWorkerNice = 10;
 
-// A curve of more trades than this is drawn from each bucket's lowest and highest point, in their
-// order: the envelope and every swing wider than a bucket stay, and a redraw stays short.
-constexpr qsizetype kDrawnPoints = 400;
-
-QList<QPointF> Drawn(const QList<QPointF>& points)
-{
-    if (points.size() <= kDrawnPoints) {
-        return points;
-    }
-    const qsizetype bucket = (points.size() + kDrawnPoints / 2 - 1) / (kDrawnPoints / 2);
-    QList<QPointF> drawn;
-    drawn.reserve(kDrawnPoints + 2);
-    for (qsizetype first = 0; first < points.size(); first += bucket) {
-        const qsizetype end = std::min(points.size(), first + bucket);
-        qsizetype low = first;
-        qsizetype high = first;
-        for (qsizetype k = first; k < end; ++k) {
-            low = points[k].y() < points[low].y() ? k : low;
-            high = points[k].y() > points[high].y() ? k : high;
-        }
-        drawn << points[std::min(low, high)];
-        if (low != high) {
-            drawn << points[std::max(low, high)];
-        }
-    }
-    if (drawn.back() != points.back()) {
-        drawn << points.back();
-    }
-    return drawn;
-}
+// A curve of more trades than this is drawn from its envelope: a redraw stays short.
+constexpr std::size_t kDrawnPoints = 400;
 
 QString Seconds(double seconds)
 {
@@ -274,8 +247,8 @@ void TFrmTrackRecord::BuildChart()
                        [this] { QApplication::clipboard()->setPixmap(ChartPicture()); });
     ui::ConnectGuarded(save, &QAction::triggered, this, [this] {
         const QString file = ui::Dialogs().SaveFileName(this, "PNG picture|*.png", "png");
-        if (!file.isEmpty() && !ChartPicture().save(file, "PNG")) {
-            throw rt::EWriteError::ForFile(file.toStdString());
+        if (!file.isEmpty()) {
+            ui::SavePng(ChartPicture(), file);
         }
     });
     layout()->addWidget(Chart);
@@ -315,15 +288,18 @@ void TFrmTrackRecord::RunClick()
                                  ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    running_ = Options();
-    const std::size_t total = calc::StepCount(history_.size(), running_.Step, running_.Horizon);
+    // The finished test's options stay until this one starts: its export describes its steps.
+    calc::TBacktestOptions options = Options();
+    const std::size_t total = calc::StepCount(history_.size(), options.Step, options.Horizon);
     if (total == 0) {
         ui::Dialogs().MessageBox(
             this, "Information",
-            QString("A horizon of %1 bars leaves no step in %2 prices.").arg(running_.Horizon).arg(history_.size()),
+            QString("A horizon of %1 bars leaves no step in %2 prices.").arg(options.Horizon).arg(history_.size()),
             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
+    running_ = std::move(options);
+    ExportButton->setEnabled(false);
     steps_.assign(total, {});
     done_.assign(total, false);
     doneCount_ = 0;
@@ -337,19 +313,9 @@ void TFrmTrackRecord::RunClick()
         const std::lock_guard<std::mutex> guard(incomingLock_);
         incoming_.emplace_back(first, steps);
     };
-    if (lock_ != nullptr) {
-        lock_->Acquire();
-        holdsLock_ = true;
-    }
-    for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton, ExportButton}) {
-        box->setEnabled(false);
-    }
-    CancelButton->setEnabled(true);
-    Progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 1000000000)));
-    Progress->setValue(0);
-    Status->setText(QString("0 of %1 steps").arg(total));
     clock_.start();
     lastFigures_ = 0;
+    // Started before anything is locked: a thread the system refuses leaves the program as it was.
     worker_ = std::thread([this] {
 #if defined(__linux__)
         // The test's threads (this one and those it starts, which inherit it) yield to the
@@ -363,6 +329,17 @@ void TFrmTrackRecord::RunClick()
         }
         ended_ = true;
     });
+    if (lock_ != nullptr) {
+        lock_->Acquire();
+        holdsLock_ = true;
+    }
+    for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
+        box->setEnabled(false);
+    }
+    CancelButton->setEnabled(true);
+    Progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 1000000000)));
+    Progress->setValue(0);
+    Status->setText(QString("0 of %1 steps").arg(total));
     timer_->start();
     ShowFigures();
 }
@@ -377,6 +354,8 @@ void TFrmTrackRecord::CancelClick()
 
 void TFrmTrackRecord::Poll()
 {
+    // Read before the queue is taken: the workers hand in their last batch before they end.
+    const bool ended = ended_;
     std::vector<std::pair<std::size_t, std::vector<calc::TStepResult>>> batches;
     {
         const std::lock_guard<std::mutex> guard(incomingLock_);
@@ -393,7 +372,7 @@ void TFrmTrackRecord::Poll()
         }
         changed_ = true;
     }
-    if (ended_) {
+    if (ended) {
         EndTest();
         return;
     }
@@ -431,12 +410,16 @@ void TFrmTrackRecord::EndTest()
     ShowFigures();
     const QString time = Seconds(static_cast<double>(clock_.elapsed()) / 1000);
     if (error_) {
+        QString message = "The test stopped by an unknown error.";
         try {
             std::rethrow_exception(error_);
         } catch (const std::exception& e) {
-            Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(doneCount_).arg(total));
-            ui::Dialogs().MessageBox(this, "Error", QString::fromStdString(e.what()), ui::MsgIcon::Error,
-                                     ui::MsgButtons::Ok);
+            message = QString::fromStdString(e.what());
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the message above says it
+        }
+        Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(doneCount_).arg(total));
+        if (!closeWhenEnded_) {  // nobody is left to read it in a window the user closed
+            ui::Dialogs().MessageBox(this, "Error", message, ui::MsgIcon::Error, ui::MsgButtons::Ok);
         }
     } else if (doneCount_ < total) {
         Status->setText(QString("Cancelled after %1 of %2 steps (%3); the figures are theirs")
@@ -498,14 +481,17 @@ void TFrmTrackRecord::ShowFigures()
                 item->setText(cells[c]);
             }
         }
-        QList<QPointF> points{QPointF(0, 0)};
-        for (std::size_t t = 0; t < curve.Pips.size(); ++t) {
-            points << QPointF(static_cast<double>(t + 1), curve.Pips[t]);
+        std::vector<double> pips{0.0};  // before the first trade
+        pips.insert(pips.end(), curve.Pips.begin(), curve.Pips.end());
+        const auto point = [&pips](std::size_t trade) { return QPointF(static_cast<double>(trade), pips[trade]); };
+        QList<QPointF> drawn;
+        for (const std::size_t trade : calc::EnvelopeOf(pips, kDrawnPoints)) {
+            drawn << point(trade);
         }
-        lines.emplace_back(curves_[static_cast<std::size_t>(r)], Drawn(points));
+        lines.emplace_back(curves_[static_cast<std::size_t>(r)], drawn);
         QList<QPointF> fall;
         if (curve.Drawdown > 0) {
-            fall << points[static_cast<qsizetype>(curve.Peak)] << points[static_cast<qsizetype>(curve.Trough)];
+            fall << point(curve.Peak) << point(curve.Trough);
         }
         lines.emplace_back(drawdowns_[static_cast<std::size_t>(r)], fall);
     }

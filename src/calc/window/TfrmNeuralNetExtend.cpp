@@ -391,8 +391,7 @@ void TfrmNeuralNetExtend::ClearButtonClick()
     Image32Click();
     Image33Click();
     ResetResultDisplay();
-    history_.clear();
-    HistoryChanged();
+    SetHistory({});
 }
 
 void TfrmNeuralNetExtend::AddPrice(int first, QLineEdit* addEdit)

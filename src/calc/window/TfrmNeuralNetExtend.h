@@ -223,8 +223,9 @@ private:
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
     std::vector<double> history_;
-    // The history changed: the Track record button and the main window's command follow.
-    void HistoryChanged();
+    std::uint64_t historyHash_ = 0;  // of history_ (from its first SetHistory), for the track record's key
+    // A new history: the Track record button and the main window's command follow.
+    void SetHistory(std::vector<double> prices);
     std::uint64_t trackRecordKey_ = 0;  // of the line shown under the results
     std::unique_ptr<TTeachingLock> ownLock_;
     TTeachingLock* lock_;

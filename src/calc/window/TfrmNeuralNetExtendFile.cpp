@@ -92,16 +92,17 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     ShortSeries = WavUtils::TVector(record.ShortSeries);
     LongSeries = WavUtils::TVector(record.LongSeries);
     Memo5.clear();
-    history_.clear();
+    std::vector<double> history;
     for (const std::string& price : calc::LongPriceList(record)) {
         Memo5 << QString::fromStdString(price);
         double value = 0;
         if (rt::TryStrToFloat(price, value)) {
-            history_.push_back(value);
+            history.push_back(value);
         } else {
-            history_.clear();  // the history runs back to the newest text that is no number
+            history.clear();  // the history runs back to the newest text that is no number
         }
     }
+    SetHistory(std::move(history));
     // A list index the lists do not have (a file edited by hand or from a newer version) leaves
     // that list as it is, instead of a blank list that would store settings for no time frame.
     for (const auto& [list, index] :
@@ -124,7 +125,6 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
     ShortTermNoData = record.ShortTermNoData;
     LongTermNoData = record.LongTermNoData;
     NotCalculated = record.NotCalculated;
-    HistoryChanged();
 }
 
 void TfrmNeuralNetExtend::ShowLoadedResults()

@@ -119,8 +119,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);
-    history_ = std::move(loaded.History);
-    HistoryChanged();
+    SetHistory(std::move(loaded.History));
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;

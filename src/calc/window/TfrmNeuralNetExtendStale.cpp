@@ -95,10 +95,7 @@ std::uint64_t TfrmNeuralNetExtend::TrackRecordKey() const
     } catch (const std::exception&) {
         return 0;  // no track record is made for settings that are no numbers
     }
-    calc::TBacktestOptions options;
-    options.Settings = settings;
-    const calc::TStepsRun run = calc::StepsRunOf("", options, history_);
-    return run.PricesHash ^ (static_cast<std::uint64_t>(settings.StopLossPips) * 0x9E3779B97F4A7C15ull) ^
+    return historyHash_ ^ (static_cast<std::uint64_t>(settings.StopLossPips) * 0x9E3779B97F4A7C15ull) ^
            (static_cast<std::uint64_t>(settings.TakeProfitPips) << 32) ^ static_cast<std::uint64_t>(settings.Decimals);
 }
 
@@ -119,8 +116,11 @@ void TfrmNeuralNetExtend::ShowTrackRecordLine(const calc::TTrackRecordLine& line
     TrackRecordLine->setVisible(!ResultsMarkedStale());
 }
 
-void TfrmNeuralNetExtend::HistoryChanged()
+void TfrmNeuralNetExtend::SetHistory(std::vector<double> prices)
 {
+    history_ = std::move(prices);
+    // Hashed once here, not at every keystroke that asks whether the line still holds.
+    historyHash_ = calc::StepsRunOf("", {}, history_).PricesHash;
     TrackRecordButton->setEnabled(TrackRecordPossible());
     TrackRecordButton->setToolTip(TrackRecordHint());
     emit historyChanged();
