@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -46,6 +47,43 @@ calc::TSignalInput LongInput()
     return calc::LongTermInput(kLong, {kLong[46], kLong[47], kLong[48], kLong[49]}, kLong[49], 30, 30, 100000);
 }
 
+// Measures the longest the window's event loop goes unserved: a 1 ms timer on its thread notes
+// the gaps between its ticks, and the stretch from the last tick to Stop counts too.
+class TGapProbe {
+public:
+    explicit TGapProbe(std::function<void(qint64 nsecs)> onTick = {}) : onTick_(std::move(onTick))
+    {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            maxGap_ = std::max(maxGap_, now - lastTick_);
+            lastTick_ = now;
+            if (onTick_) {
+                onTick_(now);
+            }
+        });
+    }
+    void Start()
+    {
+        clock_.start();
+        lastTick_ = 0;
+        ticker_.start(1);
+    }
+    void Stop()
+    {
+        ticker_.stop();
+        maxGap_ = std::max(maxGap_, clock_.nsecsElapsed() - lastTick_);
+    }
+    double MaxGapMs() const { return static_cast<double>(maxGap_) / 1e6; }
+
+private:
+    std::function<void(qint64)> onTick_;
+    QTimer ticker_;
+    QElapsedTimer clock_;
+    qint64 lastTick_ = 0;
+    qint64 maxGap_ = 0;
+};
+
 void BM_Calculate(benchmark::State& state)
 {
     ui::ScriptedDialogService dialogs;
@@ -66,27 +104,14 @@ void BM_Calculate(benchmark::State& state)
     for (double price : kLong) {
         window.Memo5 << QString::number(price, 'f', 5);
     }
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 maxGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxGap = std::max(maxGap, now - lastTick);
-        lastTick = now;
-    });
+    TGapProbe probe;
     for (auto _ : state) {
         window.NotCalculated = true;
-        clock.start();
-        lastTick = 0;
-        ticker.start(1);
+        probe.Start();
         window.CalculateButtonClick();
-        ticker.stop();
-        // The stretch from the last tick to the end counts too.
-        maxGap = std::max(maxGap, clock.nsecsElapsed() - lastTick);
+        probe.Stop();
     }
-    state.counters["max_gap_ms"] = static_cast<double>(maxGap) / 1e6;
+    state.counters["max_gap_ms"] = probe.MaxGapMs();
     ui::SetDialogs(nullptr);
 }
 BENCHMARK(BM_Calculate)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -140,7 +165,7 @@ void BM_TrackRecord(benchmark::State& state)
     calcWindow.LoadButtonClick();
     double firstMs = 0;
     double steps = 0;
-    qint64 maxGap = 0;
+    double maxGapMs = 0;
     for (auto _ : state) {
         TFrmTrackRecord window(calcWindow, nullptr);
         window.show();
@@ -150,15 +175,8 @@ void BM_TrackRecord(benchmark::State& state)
         while (settle.elapsed() < 200) {
             QCoreApplication::processEvents();
         }
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
         firstMs = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            maxGap = std::max(maxGap, now - lastTick);
-            lastTick = now;
+        TGapProbe probe([&](qint64 now) {
             if (const QString shown = window.Table->item(0, 0)->text();
                 firstMs == 0 && !shown.isEmpty() && shown != "0") {
                 firstMs = static_cast<double>(now) / 1e6;
@@ -166,17 +184,16 @@ void BM_TrackRecord(benchmark::State& state)
         });
         QEventLoop loop;
         QObject::connect(&window, &TFrmTrackRecord::testEnded, &loop, &QEventLoop::quit);
-        clock.start();
-        ticker.start(1);
+        probe.Start();
         window.RunClick();
         loop.exec();
-        ticker.stop();
-        maxGap = std::max(maxGap, clock.nsecsElapsed() - lastTick);
+        probe.Stop();
+        maxGapMs = std::max(maxGapMs, probe.MaxGapMs());
         steps = static_cast<double>(window.DoneSteps().size());
     }
     state.counters["first_figures_ms"] = firstMs;
     state.counters["steps"] = steps;
-    state.counters["max_gap_ms"] = static_cast<double>(maxGap) / 1e6;
+    state.counters["max_gap_ms"] = maxGapMs;
     ui::SetDialogs(nullptr);
 }
 BENCHMARK(BM_TrackRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

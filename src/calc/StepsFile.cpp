@@ -242,6 +242,19 @@ TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_
 
 }  // namespace
 
+std::uint64_t PricesHash(const std::vector<double>& prices)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const double price : prices) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &price, sizeof bits);
+        for (int byte = 0; byte < 8; ++byte) {
+            hash = (hash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3ull;
+        }
+    }
+    return hash;
+}
+
 TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, const std::vector<double>& prices)
 {
     TStepsRun run;
@@ -254,15 +267,7 @@ TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, c
     run.Shards = options.Shards;
     run.TotalSteps = StepCount(prices.size(), options.Step, options.Horizon);
     run.Prices = prices.size();
-    // FNV-1a over the prices' bits.
-    run.PricesHash = 0xcbf29ce484222325ull;
-    for (const double price : prices) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &price, sizeof bits);
-        for (int byte = 0; byte < 8; ++byte) {
-            run.PricesHash = (run.PricesHash ^ ((bits >> (8 * byte)) & 0xff)) * 0x100000001b3ull;
-        }
-    }
+    run.PricesHash = PricesHash(prices);
     return run;
 }
 

@@ -31,6 +31,8 @@ struct TStepsRun {
     bool operator==(const TStepsRun&) const = default;
 };
 
+// FNV-1a over the prices' bits: the same for the same prices, whichever file they came from.
+std::uint64_t PricesHash(const std::vector<double>& prices);
 // The run of a walk-forward test with `options` on the history `prices` read from `file`.
 TStepsRun StepsRunOf(const std::string& file, const TBacktestOptions& options, const std::vector<double>& prices);
 // The options the report of `run` is written with.

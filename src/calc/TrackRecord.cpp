@@ -85,24 +85,36 @@ TEquityCurve EquityCurveOf(const std::vector<TStepResult>& steps, TTradeResult T
     return curve;
 }
 
-std::string PercentText(double share) { return rt::FormatFixed(100 * share, 1) + " %"; }
+std::string WinRateText(const TSummary& summary)
+{
+    if (summary.Decided() == 0) {
+        return "-";
+    }
+    const auto percent = [](double share) { return rt::FormatFixed(100 * share, 1) + " %"; };
+    return percent(summary.WinShare()) + " (" + percent(summary.WinRate.Low) + ".." + percent(summary.WinRate.High) +
+           ")";
+}
 
 TTrackRecordLine TrackRecordLineOf(const std::vector<TStepResult>& steps)
 {
     const TSummary signal = Summarise(steps, &TStepResult::Short);
     const TSummary coin = Summarise(steps, &TStepResult::CoinFlip);
     TTrackRecordLine line;
-    const std::size_t decided = signal.Wins + signal.Losses;
-    const std::size_t coinDecided = coin.Wins + coin.Losses;
-    if (decided == 0 || coinDecided == 0) {
-        line.Text = "Track record on this file: no short-term trade was decided within the horizon";
+    if (signal.Decided() == 0 || coin.Decided() == 0) {
+        const std::string none = ": no short-term trade was decided within the horizon";
+        line.Text = "Track record on this file" + none;
+        line.Brief = "Track record" + none;
         return line;
     }
-    const double coinRate = static_cast<double>(coin.Wins) / static_cast<double>(coinDecided);
-    line.Text = "Track record on this file: short " +
-                PercentText(static_cast<double>(signal.Wins) / static_cast<double>(decided)) + " won (" +
-                rt::FormatFixed(100 * signal.WinRate.Low, 1) + "-" + PercentText(signal.WinRate.High) +
-                "), coin flip " + PercentText(coinRate);
+    const double coinRate = coin.WinShare();
+    const auto text = [&](const std::string& title, const std::string& sign) {
+        const auto percent = [&sign](double share) { return rt::FormatFixed(100 * share, 1) + sign; };
+        return title + ": short " + percent(signal.WinShare()) + " won (" +
+               rt::FormatFixed(100 * signal.WinRate.Low, 1) + "-" + percent(signal.WinRate.High) + "), coin flip " +
+               percent(coinRate);
+    };
+    line.Text = text("Track record on this file", " %");
+    line.Brief = text("Track record", "%");
     line.Verdict = signal.WinRate.Low > coinRate ? 1 : signal.WinRate.High < coinRate ? -1 : 0;
     return line;
 }

@@ -3,6 +3,7 @@
 #include "calc/WalkForward.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,26 @@ TEquityCurve EquityCurveOf(const std::vector<TStepResult>& steps, TTradeResult T
 // a bucket stay. A curve of `most` points or fewer keeps them all.
 std::vector<std::size_t> EnvelopeOf(const std::vector<double>& values, std::size_t most);
 
-// The line under the calculation window's results, and whether the short term's interval lies
-// wholly above (+1) or below (-1) the coin flip's rate, or neither (0).
+// What a track record was made of: a history, by its prices' hash, and the signal's settings.
+struct TTrackRecordKey {
+    std::uint64_t PricesHash = 0;
+    TSignalSettings Settings;
+
+    bool operator==(const TTrackRecordKey&) const = default;
+};
+
+// The line under the calculation window's results, in full and as briefly as its narrow place
+// needs, and whether the short term's interval lies wholly above (+1) or below (-1) the coin
+// flip's rate, or neither (0).
 struct TTrackRecordLine {
-    std::string Text;
+    std::string Text;   // "Track record on this file: short 50.4 % won (44.1-56.7 %), coin flip 43.0 %"
+    std::string Brief;  // "Track record: short 50.4% won (44.1-56.7%), coin flip 43.0%"
     int Verdict = 0;
 };
 TTrackRecordLine TrackRecordLineOf(const std::vector<TStepResult>& steps);
 
-// A percentage with one decimal and a space before the sign: "50.4 %".
-std::string PercentText(double share);
+// The track record table's win rate with its interval, "50.4 % (44.1 %..56.7 %)", or "-" when no
+// trade was decided.
+std::string WinRateText(const TSummary& summary);
 
 }  // namespace calc

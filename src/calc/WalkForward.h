@@ -101,7 +101,24 @@ struct TSummary {
     std::size_t Buy = 0, Sell = 0, NoTrade = 0, Wins = 0, Losses = 0, Open = 0;
     double MeanPips = 0;  // per trade (wins, losses and open trades)
     TInterval WinRate;    // of the decided trades
+
+    std::size_t Decided() const { return Wins + Losses; }
+    // The share of the decided trades won; 0 when none was decided.
+    double WinShare() const
+    {
+        return Decided() == 0 ? 0.0 : static_cast<double>(Wins) / static_cast<double>(Decided());
+    }
 };
 TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which);
+
+// The signal's two terms and the two baselines, in the order the reports list them.
+struct TTradeKind {
+    const char* Name;
+    TTradeResult TStepResult::*Which;
+};
+inline constexpr TTradeKind kTradeKinds[] = {{"short", &TStepResult::Short},
+                                             {"long", &TStepResult::Long},
+                                             {"coin flip", &TStepResult::CoinFlip},
+                                             {"always buy", &TStepResult::AlwaysBuy}};
 
 }  // namespace calc

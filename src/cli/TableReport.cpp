@@ -46,25 +46,16 @@ void WriteBacktestTable(std::ostream& out, const std::string& file, const std::v
         << options.Horizon << " bars, stop loss " << options.Settings.StopLossPips << " / take profit "
         << options.Settings.TakeProfitPips << " pips (" << options.Settings.Decimals
         << " decimals; the long term 1.5 times both).\n\n";
-    const struct {
-        const char* name;
-        calc::TTradeResult calc::TStepResult::*which;
-    } kinds[] = {{"short", &calc::TStepResult::Short},
-                 {"long", &calc::TStepResult::Long},
-                 {"coin flip", &calc::TStepResult::CoinFlip},
-                 {"always buy", &calc::TStepResult::AlwaysBuy}};
     char line[512];
     std::snprintf(line, sizeof line, "%-11s %6s %6s %8s %6s %6s %6s %9s %17s %12s\n", "signal", "buy", "sell",
                   "notrade", "won", "lost", "open", "win rate", "95% interval", "pips/trade");
     out << line;
-    for (const auto& kind : kinds) {
-        const calc::TSummary s = calc::Summarise(steps, kind.which);
-        const std::size_t decided = s.Wins + s.Losses;
-        std::snprintf(line, sizeof line, "%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.name, s.Buy,
+    for (const calc::TTradeKind& kind : calc::kTradeKinds) {
+        const calc::TSummary s = calc::Summarise(steps, kind.Which);
+        std::snprintf(line, sizeof line, "%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.Name, s.Buy,
                       s.Sell, s.NoTrade, s.Wins, s.Losses, s.Open,
-                      decided > 0 ? Percent(static_cast<double>(s.Wins) / static_cast<double>(decided)).c_str() : "-",
-                      Percent(s.WinRate.Low).c_str(), Percent(s.WinRate.High).c_str(),
-                      rt::FormatFixed(s.MeanPips, 1).c_str());
+                      s.Decided() > 0 ? Percent(s.WinShare()).c_str() : "-", Percent(s.WinRate.Low).c_str(),
+                      Percent(s.WinRate.High).c_str(), rt::FormatFixed(s.MeanPips, 1).c_str());
         out << line;
     }
 }

@@ -139,16 +139,7 @@ void ChartNavigation::Apply(Axis axis, double min, double max)
     SetAxisRange(axes_[axis], min, max, ticks_[axis]);
 }
 
-void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points)
-{
-    if (const std::size_t i = LineOf(series); i < lines_.size()) {
-        lines_[i].Data = points;
-    }
-    showing_ = true;
-    series->replace(points);
-    showing_ = false;
-    Rescale();
-}
+void ChartNavigation::SetData(QXYSeries* series, const QList<QPointF>& points) { SetData({{series, points}}); }
 
 void ChartNavigation::SetData(const std::vector<std::pair<QXYSeries*, QList<QPointF>>>& lines)
 {

@@ -2,12 +2,19 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/TextFile.h"
+#include "ui/DialogService.h"
+#include "ui/Guard.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QClipboard>
 #include <QPixmap>
 #include <QString>
+#include <QWidget>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -19,6 +26,25 @@ void SavePng(const QPixmap& picture, const QString& file)
         throw rt::EWriteError::ForFile(file.toStdString());
     }
     rt::WriteFileAtomic(file.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+TChartPictureActions AddChartPictureActions(QWidget* chart, QWidget* owner, std::function<QPixmap()> picture)
+{
+    TChartPictureActions actions{new QAction("Copy chart", chart), new QAction("Save chart as PNG...", chart)};
+    actions.Copy->setObjectName("CopyChartAction");
+    actions.Save->setObjectName("SaveChartAction");
+    chart->addAction(actions.Copy);
+    chart->addAction(actions.Save);
+    chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ConnectGuarded(actions.Copy, &QAction::triggered, owner,
+                   [picture] { QApplication::clipboard()->setPixmap(picture()); });
+    ConnectGuarded(actions.Save, &QAction::triggered, owner, [owner, picture = std::move(picture)] {
+        const QString file = Dialogs().SaveFileName(owner, "PNG picture|*.png", "png");
+        if (!file.isEmpty()) {
+            SavePng(picture(), file);
+        }
+    });
+    return actions;
 }
 
 }  // namespace ui

@@ -135,14 +135,22 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     ASSERT_EQ(exported.Steps.size(), 17u);
     EXPECT_EQ(exported.Steps.back().Long.Pips, expected.back().Long.Pips);
 
-    // Under the results: the line of this history and these settings, until they change.
-    const QString line = QString::fromStdString(calc::TrackRecordLineOf(expected).Text);
-    EXPECT_EQ(calc->TrackRecordLine->toolTip(), line);
+    // Under the results: the line of this history and these settings, until either changes.
+    const calc::TTrackRecordLine line = calc::TrackRecordLineOf(expected);
+    EXPECT_EQ(calc->TrackRecordLine->toolTip().toStdString(), line.Text);
+    EXPECT_EQ(calc->TrackRecordLine->text().toStdString(), line.Brief);
     EXPECT_FALSE(calc->TrackRecordLine->isHidden());
-    calc->StopLossEdit->setText("31");
+    calc->StopLossEdit->setText("3O");  // no number: no line either
     EXPECT_TRUE(calc->TrackRecordLine->isHidden());
+    calc->StopLossEdit->setText("30");
+    window->RunButton->click();
+    ASSERT_TRUE(WaitForEnd(window));
+    EXPECT_FALSE(calc->TrackRecordLine->isHidden()) << "the same history and settings again";
 
-    // A test of the settings the window opened with, ending after they changed, shows no line.
+    // Another instrument: its history has no record, and a test of the first one ending now gives
+    // it none.
+    Load("other.csv", 150);
+    EXPECT_TRUE(calc->TrackRecordLine->isHidden());
     window->RunButton->click();
     ASSERT_TRUE(WaitForEnd(window));
     EXPECT_TRUE(calc->TrackRecordLine->isHidden());

@@ -66,6 +66,9 @@ TEST(TrackRecord, TheLineIsColouredOnlyWhenTheIntervalClearsTheCoinFlip)
         EXPECT_EQ(line.Text, c.text);
         EXPECT_EQ(line.Verdict, c.verdict) << c.text;
     }
+    // The calculation window's narrow place takes the brief form.
+    EXPECT_EQ(TrackRecordLineOf(steps(10, 90, 50, 50)).Brief,
+              "Track record: short 10.0% won (5.5-17.4%), coin flip 50.0%");
 }
 
 // A long curve is drawn from few points: its start, its end, and every extreme of a bucket stay.

@@ -9,10 +9,8 @@
 #include "ui/SavePicture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLabel>
@@ -162,15 +160,10 @@ void TFrmChartBase::BuildChart()
     PositionReadout->setAttribute(Qt::WA_TransparentForMouseEvents);
     PositionReadout->hide();
 
-    CopyChartAction = new QAction("Copy chart", Chart1);
-    CopyChartAction->setObjectName("CopyChartAction");
-    SaveChartAction = new QAction("Save chart as PNG...", Chart1);
-    SaveChartAction->setObjectName("SaveChartAction");
-    Chart1->addAction(CopyChartAction);
-    Chart1->addAction(SaveChartAction);
-    Chart1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui::ConnectGuarded(CopyChartAction, &QAction::triggered, this, [this] { CopyChartClick(); });
-    ui::ConnectGuarded(SaveChartAction, &QAction::triggered, this, [this] { SaveChartClick(); });
+    const ui::TChartPictureActions actions =
+        ui::AddChartPictureActions(Chart1, this, [this] { return ChartPicture(); });
+    CopyChartAction = actions.Copy;
+    SaveChartAction = actions.Save;
 }
 
 QLineSeries* TFrmChartBase::AddSeries(const char* name, const QString& title, const QColor& color)
@@ -335,17 +328,6 @@ QPixmap TFrmChartBase::ChartPicture() const
         child->show();
     }
     return picture;
-}
-
-void TFrmChartBase::CopyChartClick() { QApplication::clipboard()->setPixmap(ChartPicture()); }
-
-void TFrmChartBase::SaveChartClick()
-{
-    const QString file = ui::Dialogs().SaveFileName(this, "PNG picture|*.png", "png");
-    if (file.isEmpty()) {
-        return;
-    }
-    ui::SavePng(ChartPicture(), file);
 }
 
 void TFrmChartBase::ShowReadout(QPointF viewPos)

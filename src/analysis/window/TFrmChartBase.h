@@ -68,8 +68,6 @@ public:
 
     // The chart as a picture, without the help picture and the read-out.
     QPixmap ChartPicture() const;
-    void CopyChartClick();
-    void SaveChartClick();
 
 protected:
     TFrmChartBase(QWidget* parent, const QString& name, const QString& caption, analysis::TCalculationSource source);

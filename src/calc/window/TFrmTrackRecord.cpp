@@ -11,11 +11,8 @@
 #include "ui/Guard.h"
 #include "ui/SavePicture.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,6 +29,7 @@
 #include <QValueAxis>
 #include <QXYSeries>
 #include <algorithm>
+#include <iterator>
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -45,9 +43,8 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr qint64 kFiguresMs = 1000;
 
-const char* const kKinds[] = {"short", "long", "coin flip", "always buy"};
-constexpr calc::TTradeResult calc::TStepResult::*kWhich[] = {
-    &calc::TStepResult::Short, &calc::TStepResult::Long, &calc::TStepResult::CoinFlip, &calc::TStepResult::AlwaysBuy};
+constexpr int kKinds = static_cast<int>(std::size(calc::kTradeKinds));
+// The colours of their curves.
 const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
 
 // How much lower the test's threads run than the window's.
@@ -65,8 +62,8 @@ QString Seconds(double seconds)
 }  // namespace
 
 TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* lock, QWidget* parent)
-    : QDialog(parent), source_(&source), lock_(lock), history_(source.History()), settings_(source.SignalSettings()),
-      key_(source.TrackRecordKey())
+    : QDialog(parent), source_(&source), lock_(lock), history_(source.History()),
+      settings_(source.SignalSettings()), key_{calc::PricesHash(history_), settings_}
 {
     calc::CheckTrackRecordSettings(settings_);
     setObjectName("FrmTrackRecord");
@@ -164,12 +161,12 @@ void TFrmTrackRecord::BuildControls()
     progress->addWidget(Status, 2);
     layout->addLayout(progress);
 
-    Table = new QTableWidget(4, 9, this);
+    Table = new QTableWidget(kKinds, 9, this);
     Table->setObjectName("Table");
     Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
                                       "pips per trade", "largest drawdown (pips)"});
-    for (int r = 0; r < 4; ++r) {
-        Table->setVerticalHeaderItem(r, new QTableWidgetItem(kKinds[r]));
+    for (int r = 0; r < kKinds; ++r) {
+        Table->setVerticalHeaderItem(r, new QTableWidgetItem(calc::kTradeKinds[r].Name));
         for (int c = 0; c < Table->columnCount(); ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -181,7 +178,7 @@ void TFrmTrackRecord::BuildControls()
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
-                          4 * Table->verticalHeader()->defaultSectionSize() + 4);
+                          kKinds * Table->verticalHeader()->defaultSectionSize() + 4);  // and the frame
     layout->addWidget(Table);
 }
 
@@ -209,9 +206,9 @@ void TFrmTrackRecord::BuildChart()
     bottom->setLabelFormat("%.0f");
     bottom->setTitleText("trade");
     left->setTitleText("pips");
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kKinds; ++k) {
         auto* curve = new QLineSeries(chart);
-        curve->setName(kKinds[k]);
+        curve->setName(calc::kTradeKinds[k].Name);
         curve->setPen(QPen(kColours[k], 2));
         auto* fall = new QLineSeries(chart);
         fall->setPen(QPen(kColours[k], 2, Qt::DashLine));
@@ -236,21 +233,7 @@ void TFrmTrackRecord::BuildChart()
     // Trades are counted: no tick between two of them.
     Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1});
     Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0});
-    auto* copy = new QAction("Copy chart", Chart);
-    copy->setObjectName("CopyChartAction");
-    auto* save = new QAction("Save chart as PNG...", Chart);
-    save->setObjectName("SaveChartAction");
-    Chart->addAction(copy);
-    Chart->addAction(save);
-    Chart->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui::ConnectGuarded(copy, &QAction::triggered, this,
-                       [this] { QApplication::clipboard()->setPixmap(ChartPicture()); });
-    ui::ConnectGuarded(save, &QAction::triggered, this, [this] {
-        const QString file = ui::Dialogs().SaveFileName(this, "PNG picture|*.png", "png");
-        if (!file.isEmpty()) {
-            ui::SavePng(ChartPicture(), file);
-        }
-    });
+    ui::AddChartPictureActions(Chart, this, [this] { return Chart->grab(); });
     layout()->addWidget(Chart);
 }
 
@@ -262,8 +245,6 @@ void TFrmTrackRecord::FitColumns()
         Table->resizeColumnToContents(c);
     }
 }
-
-QPixmap TFrmTrackRecord::ChartPicture() const { return Chart->grab(); }
 
 calc::TBacktestOptions TFrmTrackRecord::Options() const
 {
@@ -457,23 +438,16 @@ void TFrmTrackRecord::ShowFigures()
     lastFigures_ = clock_.isValid() ? clock_.elapsed() : 0;
     const std::vector<calc::TStepResult> steps = DoneSteps();
     std::vector<std::pair<QXYSeries*, QList<QPointF>>> lines;
-    for (int r = 0; r < 4; ++r) {
-        const calc::TSummary s = calc::Summarise(steps, kWhich[r]);
-        const std::size_t decided = s.Wins + s.Losses;
-        const QString rate = decided == 0 ? "-"
-                                          : QString("%1 (%2..%3)")
-                                                .arg(QString::fromStdString(calc::PercentText(
-                                                    static_cast<double>(s.Wins) / static_cast<double>(decided))))
-                                                .arg(QString::fromStdString(calc::PercentText(s.WinRate.Low)))
-                                                .arg(QString::fromStdString(calc::PercentText(s.WinRate.High)));
-        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, kWhich[r]);
+    for (int r = 0; r < kKinds; ++r) {
+        const calc::TSummary s = calc::Summarise(steps, calc::kTradeKinds[r].Which);
+        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, calc::kTradeKinds[r].Which);
         const QStringList cells{QString::number(s.Buy + s.Sell),
                                 QString::number(s.Buy),
                                 QString::number(s.Sell),
                                 QString::number(s.Wins),
                                 QString::number(s.Losses),
                                 QString::number(s.Open),
-                                rate,
+                                QString::fromStdString(calc::WinRateText(s)),
                                 QString::fromStdString(rt::FormatFixed(s.MeanPips, 1)),
                                 QString::fromStdString(rt::FormatFixed(curve.Drawdown, 1))};
         for (int c = 0; c < cells.size(); ++c) {

@@ -64,7 +64,6 @@ public:
     std::vector<calc::TStepResult> DoneSteps() const;
     // The steps file of the test (all steps once it has finished).
     void ExportClick();
-    QPixmap ChartPicture() const;
 
 signals:
     // A test ended: finished, cancelled or failed.
@@ -87,7 +86,7 @@ private:
     std::vector<double> history_;
     calc::TSignalSettings settings_;
     QString name_;
-    std::uint64_t key_ = 0;  // of the history and settings, for the window's line
+    calc::TTrackRecordKey key_;  // of the history and settings, for the window's line
 
     // The test under way.
     std::thread worker_;

@@ -4,6 +4,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
+#include "calc/StepsFile.h"
 #include "calc/TrackRecord.h"
 #include "calc/window/TeachingLock.h"
 #include "neural/NeuralNetExtended.h"
@@ -126,10 +127,11 @@ public:
     QString TrackRecordHint() const;
     // The stop loss, take profit and decimals in the boxes; a text that is no number raises.
     calc::TSignalSettings SignalSettings() const;
-    // Names the history and the settings a track record was made for.
-    std::uint64_t TrackRecordKey() const;
+    // The history and settings a track record made now would be of; none while a setting is no
+    // number.
+    std::optional<calc::TTrackRecordKey> TrackRecordKey() const;
     // The line under the results, shown while the history and settings are still those of `key`.
-    void ShowTrackRecordLine(const calc::TTrackRecordLine& line, std::uint64_t key);
+    void ShowTrackRecordLine(const calc::TTrackRecordLine& line, const calc::TTrackRecordKey& key);
     QLabel* TrackRecordLine;
     QPushButton* TrackRecordButton;
 
@@ -223,10 +225,10 @@ private:
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
     std::vector<double> history_;
-    std::uint64_t historyHash_ = 0;  // of history_ (from its first SetHistory), for the track record's key
+    std::uint64_t historyHash_ = calc::PricesHash({});  // of history_, for the track record's key
     // A new history: the Track record button and the main window's command follow.
     void SetHistory(std::vector<double> prices);
-    std::uint64_t trackRecordKey_ = 0;  // of the line shown under the results
+    std::optional<calc::TTrackRecordKey> trackRecordKey_;  // of the line shown under the results
     std::unique_ptr<TTeachingLock> ownLock_;
     TTeachingLock* lock_;
     bool busy_ = false;

@@ -43,8 +43,8 @@ void TfrmNeuralNetExtend::MarkResultsStale()
     NotCalculated = true;
     ++priceChanges_;
     // The line goes with the history and settings it was made for; the stale note takes its place.
-    if (trackRecordKey_ != 0 && trackRecordKey_ != TrackRecordKey()) {
-        trackRecordKey_ = 0;
+    if (trackRecordKey_ != TrackRecordKey()) {
+        trackRecordKey_.reset();
     }
     TrackRecordLine->setVisible(false);
     if (resultsShown_ && !StaleNote->isVisibleTo(this)) {
@@ -62,7 +62,7 @@ bool TfrmNeuralNetExtend::ResultsMarkedStale() const { return StaleNote->isVisib
 void TfrmNeuralNetExtend::MarkResultsCurrent()
 {
     HideStaleMarks();
-    TrackRecordLine->setVisible(trackRecordKey_ != 0 && trackRecordKey_ == TrackRecordKey());
+    TrackRecordLine->setVisible(trackRecordKey_ && trackRecordKey_ == TrackRecordKey());
     resultsShown_ = !(ShortTermNoData && LongTermNoData);
 }
 
@@ -87,28 +87,23 @@ calc::TSignalSettings TfrmNeuralNetExtend::SignalSettings() const
     return {Whole(StopLossEdit), Whole(TakeProfitEdit), DecimalComboBox->currentIndex() + 1};
 }
 
-std::uint64_t TfrmNeuralNetExtend::TrackRecordKey() const
+std::optional<calc::TTrackRecordKey> TfrmNeuralNetExtend::TrackRecordKey() const
 {
-    calc::TSignalSettings settings;
     try {
-        settings = SignalSettings();
+        return calc::TTrackRecordKey{historyHash_, SignalSettings()};
     } catch (const std::exception&) {
-        return 0;  // no track record is made for settings that are no numbers
+        return std::nullopt;  // no track record is made for settings that are no numbers
     }
-    return historyHash_ ^ (static_cast<std::uint64_t>(settings.StopLossPips) * 0x9E3779B97F4A7C15ull) ^
-           (static_cast<std::uint64_t>(settings.TakeProfitPips) << 32) ^ static_cast<std::uint64_t>(settings.Decimals);
 }
 
-void TfrmNeuralNetExtend::ShowTrackRecordLine(const calc::TTrackRecordLine& line, std::uint64_t key)
+void TfrmNeuralNetExtend::ShowTrackRecordLine(const calc::TTrackRecordLine& line, const calc::TTrackRecordKey& key)
 {
-    if (key == 0 || key != TrackRecordKey()) {
+    if (key != TrackRecordKey()) {
         return;  // the window has moved on to another history or other settings
     }
     trackRecordKey_ = key;
-    QString text = QString::fromStdString(line.Text);
-    TrackRecordLine->setToolTip(text);
-    text.replace("Track record on this file:", "Track record:").replace(" %", "%");
-    TrackRecordLine->setText(text);
+    TrackRecordLine->setToolTip(QString::fromStdString(line.Text));
+    TrackRecordLine->setText(QString::fromStdString(line.Brief));
     TrackRecordLine->setStyleSheet(QString("color: %1; background: transparent;")
                                        .arg(line.Verdict > 0   ? "#7ee08f"
                                             : line.Verdict < 0 ? "#ff8a80"
@@ -120,7 +115,7 @@ void TfrmNeuralNetExtend::SetHistory(std::vector<double> prices)
 {
     history_ = std::move(prices);
     // Hashed once here, not at every keystroke that asks whether the line still holds.
-    historyHash_ = calc::StepsRunOf("", {}, history_).PricesHash;
+    historyHash_ = calc::PricesHash(history_);
     TrackRecordButton->setEnabled(TrackRecordPossible());
     TrackRecordButton->setToolTip(TrackRecordHint());
     emit historyChanged();
