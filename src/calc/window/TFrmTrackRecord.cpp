@@ -62,10 +62,10 @@ QString Seconds(double seconds)
 }  // namespace
 
 TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* lock, QWidget* parent)
-    : QDialog(parent), source_(&source), lock_(lock), history_(source.History()),
-      settings_(source.SignalSettings()), key_{calc::PricesHash(history_), settings_}
+    : QDialog(parent), source_(&source), lock_(lock),
+      history_(source.History()), key_{calc::PricesHash(history_), source.SignalSettings()}
 {
-    calc::CheckTrackRecordSettings(settings_);
+    calc::CheckTrackRecordSettings(key_.Settings);
     setObjectName("FrmTrackRecord");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -104,9 +104,9 @@ void TFrmTrackRecord::BuildControls()
                         .arg(name_)
                         .arg(history_.size())
                         .arg(source_->TimeFrameComboBox->currentText())
-                        .arg(settings_.StopLossPips)
-                        .arg(settings_.TakeProfitPips)
-                        .arg(settings_.Decimals));
+                        .arg(key_.Settings.StopLossPips)
+                        .arg(key_.Settings.TakeProfitPips)
+                        .arg(key_.Settings.Decimals));
     Header->setWordWrap(true);
     layout->addWidget(Header);
 
@@ -249,7 +249,7 @@ void TFrmTrackRecord::FitColumns()
 calc::TBacktestOptions TFrmTrackRecord::Options() const
 {
     calc::TBacktestOptions options;
-    options.Settings = settings_;
+    options.Settings = key_.Settings;
     options.Step = static_cast<std::size_t>(StepBox->value());
     options.Horizon = static_cast<std::size_t>(HorizonBox->value());
     options.Seed = static_cast<std::uint64_t>(SeedBox->value());

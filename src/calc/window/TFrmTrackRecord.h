@@ -84,9 +84,8 @@ private:
     QPointer<TfrmNeuralNetExtend> source_;
     TTeachingLock* lock_;
     std::vector<double> history_;
-    calc::TSignalSettings settings_;
     QString name_;
-    calc::TTrackRecordKey key_;  // of the history and settings, for the window's line
+    calc::TTrackRecordKey key_;  // the settings the test runs with, and the history's hash: its line's key
 
     // The test under way.
     std::thread worker_;
