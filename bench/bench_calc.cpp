@@ -9,6 +9,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -203,7 +204,7 @@ BENCHMARK(BM_TrackRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     ui::InitArtworkResources();
     QTemporaryDir folder;
     rt::SetExecutableDirOverride(folder.path().toStdString());

@@ -9,6 +9,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/ProcessStatus.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -48,7 +49,7 @@ void Type(TfrmNeuralNetExtend& w, double first)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     ui::InitArtworkResources();
     const long calculates = std::max(10L, argc > 1 ? std::atol(argv[1]) : 1000);
     const long windows = argc > 2 ? std::atol(argv[2]) : 200;

@@ -313,6 +313,14 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Leaving the program skips each window's own close, not its question: a calculated window
+    // asks, in turn, whether to save, as it does when it is closed on its own.
+    for (TfrmNeuralNetExtend* calc : Calculations()) {
+        if (!calc->NotCalculated) {
+            MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(calc->parentWidget()));
+            calc->FormClose();
+        }
+    }
     QMainWindow::closeEvent(event);
 }
 

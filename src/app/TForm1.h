@@ -54,7 +54,8 @@ public:
     void Copyrights1Click();
 
 protected:
-    // The program does not end while a calculation window is teaching.
+    // The program does not end while a calculation window is teaching; each calculated window asks
+    // its close question first.
     void closeEvent(QCloseEvent* event) override;
     // Keeps the window centred last in the middle while the frame changes size (a window manager
     // maximises the frame after start-up), until the user moves it.

@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "runtime/AppPaths.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
         options.process(core);  // prints and exits
         return 0;
     }
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     DescribeCommandLine(options);
     options.process(application);
     rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(),

@@ -3,7 +3,9 @@
 #include "runtime/Convert.h"
 #include "runtime/Random.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace calc {
 
@@ -94,6 +96,26 @@ void SeriesMinMax(const std::vector<double>& series, double& lo, double& hi)
     }
 }
 
+namespace {
+
+// Where v lies between lo and hi, 0..1, for any doubles: the plain quotient where it is exact, and
+// halves where hi - lo or its reciprocal would overflow (prices near the ends of the doubles, or a
+// range of subnormals). Infinities sit at the ends.
+double Fraction(double v, double lo, double hi, double range)
+{
+    if (std::isinf(v)) {
+        return v > 0 ? 1 : 0;
+    }
+    const double reciprocal = 1 / range;
+    if (std::isfinite(range) && std::isfinite(reciprocal)) {
+        return std::clamp((v - lo) * reciprocal, 0.0, 1.0);
+    }
+    const double halfRange = hi / 2 - lo / 2;
+    return halfRange > 0 ? std::clamp((v / 2 - lo / 2) / halfRange, 0.0, 1.0) : 0.5;
+}
+
+}  // namespace
+
 std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int w, int fullHeight, bool shortTerm,
                                          int top)
 {
@@ -103,21 +125,40 @@ std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int 
     if (n < 2) {
         return points;
     }
-    double lo = 0;
-    double hi = 0;
-    SeriesMinMax(series, lo, hi);
+    // The range of the finite prices; a NaN is left out of the line, an infinity drawn at its edge.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const double v : series) {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (lo > hi) {
+        lo = hi = 0;
+    }
     const double range = hi == lo ? 1 : hi - lo;
     const auto y = [&](double v) {
-        return top + h - 10 - static_cast<int>(rt::RoundHalfEven((v - lo) * (1 / range) * (h - 20)));
+        return top + h - 10 - static_cast<int>(rt::RoundHalfEven(Fraction(v, lo, hi, range) * (h - 20)));
     };
     const int step = shortTerm ? (w - 20) / 10 : (w - 20) / n - 1;
-    points.push_back({10, y(series[0]), TChartSegment::Start});
-    for (int i = 1; i <= n - 2; ++i) {
-        const bool falling = series[static_cast<std::size_t>(i - 1)] > series[static_cast<std::size_t>(i)];
-        points.push_back({step * i + 10, y(series[static_cast<std::size_t>(i)]),
-                          falling ? TChartSegment::Falling : TChartSegment::Rising});
+    bool broken = true;
+    for (int i = 0; i < n; ++i) {
+        const double v = series[static_cast<std::size_t>(i)];
+        if (std::isnan(v)) {
+            broken = true;
+            continue;
+        }
+        auto kind = TChartSegment::Start;
+        if (broken) {
+            broken = false;
+        } else if (i == n - 1) {
+            kind = TChartSegment::Predicted;
+        } else {
+            kind = series[static_cast<std::size_t>(i - 1)] > v ? TChartSegment::Falling : TChartSegment::Rising;
+        }
+        points.push_back({step * i + 10, y(v), kind});
     }
-    points.push_back({step * (n - 1) + 10, y(series[static_cast<std::size_t>(n - 1)]), TChartSegment::Predicted});
     return points;
 }
 

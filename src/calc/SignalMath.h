@@ -52,7 +52,8 @@ struct TChartSegment {
 
 // The polyline of a price chart of width w and height h: a start point and one segment per
 // step, the last (to the predicted price) red. The line keeps below `top` (where the chart's
-// badge sits), so the badge never hides the highest price.
+// badge sits), so the badge never hides the highest price. Total: any doubles give points inside
+// the chart; a NaN leaves a gap (the next point starts a new line), an infinity lies on the edge.
 std::vector<TChartSegment> ChartPolyline(const std::vector<double>& series, int w, int h, bool shortTerm, int top = 0);
 
 }  // namespace calc

@@ -34,6 +34,8 @@ namespace {
 
 // Labels beyond this many decimals would show the doubles' rounding, not the prices.
 constexpr int kLabelDecimalsMax = 15;
+// Digits of a fixed-point label, beyond which the exponent form is shorter and still exact enough.
+constexpr int kLongestFixedLabel = 12;
 
 // The label format for the axis's step, and a tick anchor a hair above zero: Qt adds the step to
 // the first tick over and over, so a tick meant to be zero can land on -1e-19, which prints as
@@ -42,7 +44,15 @@ void SetLabels(QValueAxis* axis, int leastDecimals)
 {
     const double step = axis->tickInterval();
     const int decimals = std::clamp(std::max(leastDecimals, StepDecimals(step)), 0, kLabelDecimalsMax);
-    const QString format = QString("%.%1f").arg(decimals);
+    // Past a dozen characters a fixed label crowds the plot (a typo of 1e10 next to prices, a zoom
+    // to the doubles' last digits): the exponent form with the digits that tell ticks apart.
+    const double largest = std::max(std::abs(axis->min()), std::abs(axis->max()));
+    const int integerDigits = largest >= 1 ? static_cast<int>(std::floor(std::log10(largest))) + 1 : 1;
+    QString format = QString("%.%1f").arg(decimals);
+    if (integerDigits + decimals > kLongestFixedLabel && step > 0) {
+        const int digits = static_cast<int>(std::ceil(std::log10(std::max(largest, step) / step))) + 1;
+        format = QString("%.%1g").arg(std::clamp(digits, 1, kLabelDecimalsMax));
+    }
     if (axis->labelFormat() != format) {
         axis->setLabelFormat(format);
     }

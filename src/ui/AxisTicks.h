@@ -12,6 +12,9 @@ struct TTickPolicy {
     // At least this many decimals in the labels, and more where the step needs them so that
     // neighbouring labels differ; below 0 the labels keep the format they have.
     int LabelDecimals = -1;
+    // The data's smallest difference that means something along the axis (a pip, one bar): a zoom
+    // in stops at a few of them. 0: a millionth of the data's span.
+    double Resolution = 0;
 };
 
 // The decimals that tell ticks `step` apart: 4 for 0.0005, 0 for 20.

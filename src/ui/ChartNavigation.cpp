@@ -50,6 +50,12 @@ bool Usable(double min, double max)
 
 // Wheel notches (120 units each) to a span factor: one notch in shows the middle 80 %, as Zoom In.
 constexpr double kWheelNotchFactor = 0.8;
+// More notches than this at once change nothing more: 0.8^200 is far past either limit.
+constexpr double kMostNotches = 200;
+// The share of the data's span left free on each side at the farthest zoom out.
+constexpr double kZoomOutMargin = 0.1;
+// The narrowest zoom in, in units of the axis's resolution.
+constexpr double kFewestUnits = 4;
 // The pause between the pictures of an animated zoom; the whole animation stays near 0.1 s.
 constexpr int kAnimationStepMs = 18;
 
@@ -116,6 +122,7 @@ std::pair<double, double> ChartNavigation::DataRange(Axis axis) const
 void ChartNavigation::SetTickPolicy(Axis axis, TTickPolicy policy)
 {
     ticks_[axis] = policy;
+    limits_[axis] = LimitsOf(axis);
     SetAxisRange(axes_[axis], states_[axis].Min, states_[axis].Max, policy);
 }
 
@@ -190,10 +197,39 @@ void ChartNavigation::ShowVisibleData()
     }
 }
 
+ChartNavigation::Limits ChartNavigation::LimitsOf(Axis axis) const
+{
+    const auto [lo, hi] = DataRange(axis);
+    const double span = hi - lo;
+    const double resolution = ticks_[axis].Resolution;
+    const double scale = std::max({1.0, std::abs(lo), std::abs(hi)});
+    // Never so narrow that doubles cannot step between ticks; never wider than the data allow.
+    const double fewest = resolution > 0 ? std::min(kFewestUnits * resolution, span / 10) : span * 1e-6;
+    return {lo - span * kZoomOutMargin, hi + span * kZoomOutMargin, std::max(fewest, scale * 2e-12)};
+}
+
+std::pair<double, double> ChartNavigation::Bounded(Axis axis, double lo, double hi, double fraction, double span) const
+{
+    const Limits& limits = limits_[axis];
+    if (!(span < limits.Hi - limits.Lo)) {
+        return {limits.Lo, limits.Hi};
+    }
+    if (span < limits.MinSpan) {
+        if (hi - lo <= limits.MinSpan * (1 + 1e-9)) {
+            return {lo, hi};  // there already: not even a rounding's worth of movement
+        }
+        span = limits.MinSpan;
+    }
+    const double at = lo + (hi - lo) * fraction;
+    const double newLo = at - span * fraction;
+    return {newLo, newLo + span};
+}
+
 void ChartNavigation::Rescale()
 {
     for (int a = 0; a < kAxisCount; ++a) {
         const auto axis = static_cast<Axis>(a);
+        limits_[a] = LimitsOf(axis);
         if (states_[a].Automatic) {
             const auto [min, max] = DataRange(axis);
             Apply(axis, min, max);
@@ -223,18 +259,21 @@ void ChartNavigation::RememberBeforeZoom()
 
 void ChartNavigation::ZoomByPercent(double percent)
 {
-    RememberBeforeZoom();
     States target = states_;
     for (int a = 0; a < kAxisCount; ++a) {
         const double lo = states_[a].Min;
         const double hi = states_[a].Max;
-        const double d = (hi - lo) * (percent - 100) * 0.01;
-        if (Usable(lo + d, hi - d)) {
-            target[a] = {false, lo + d, hi - d};
-        } else {
-            target[a].Automatic = false;  // too narrow or too wide to show: the range stays
+        const double span = (hi - lo) * (1 - 2 * (percent - 100) * 0.01);
+        const auto [newLo, newHi] = Bounded(static_cast<Axis>(a), lo, hi, 0.5, span);
+        target[a] = {false, lo, hi};
+        if (Usable(newLo, newHi)) {
+            target[a] = {false, newLo, newHi};
         }
     }
+    if (target == states_) {
+        return;  // at a limit already
+    }
+    RememberBeforeZoom();
     const States from = states_;
     const int steps = view_->isVisible() ? animationSteps_ : 0;
     for (int step = 1; step < steps; ++step) {
@@ -261,6 +300,7 @@ void ChartNavigation::ZoomByPercent(double percent)
 
 void ChartNavigation::RestoreZoom()
 {
+    pendingNotches_ = 0;  // notches still waiting would undo the restore
     if (zoomedSinceRestore_) {
         zoomedSinceRestore_ = false;
         states_ = remembered_;
@@ -329,22 +369,38 @@ void ChartNavigation::ZoomAround(QPointF viewPos, double spanFactor)
     if (!(spanFactor > 0) || !std::isfinite(spanFactor)) {
         return;
     }
-    RememberBeforeZoom();
     const QPointF f = PlotFraction(viewPos);
+    States target = states_;
     for (int a = 0; a < kAxisCount; ++a) {
         const auto axis = static_cast<Axis>(a);
         const double lo = states_[a].Min;
         const double hi = states_[a].Max;
-        const double centre = lo + (hi - lo) * (Horizontal(axis) ? f.x() : f.y());
-        const double newLo = centre - (centre - lo) * spanFactor;
-        const double newHi = centre + (hi - centre) * spanFactor;
-        states_[a].Automatic = false;
+        const auto [newLo, newHi] = Bounded(axis, lo, hi, Horizontal(axis) ? f.x() : f.y(), (hi - lo) * spanFactor);
+        target[a] = {false, lo, hi};
         if (Usable(newLo, newHi)) {
-            Apply(axis, newLo, newHi);
+            target[a] = {false, newLo, newHi};
         }
+    }
+    if (target == states_) {
+        return;
+    }
+    RememberBeforeZoom();
+    for (int a = 0; a < kAxisCount; ++a) {
+        states_[a].Automatic = false;
+        Apply(static_cast<Axis>(a), target[a].Min, target[a].Max);
     }
     ShowVisibleData();
     Repaint(false);
+}
+
+void ChartNavigation::ApplyPendingWheel()
+{
+    wheelQueued_ = false;
+    const double notches = std::clamp(pendingNotches_, -kMostNotches, kMostNotches);
+    pendingNotches_ = 0;
+    if (notches != 0) {
+        ZoomAround(pendingWheelAt_, std::pow(kWheelNotchFactor, notches));
+    }
 }
 
 void ChartNavigation::DragBy(QPointF viewDelta)
@@ -374,10 +430,20 @@ bool ChartNavigation::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPointF at = wheel->position();
         const int delta = wheel->angleDelta().y();
-        if (delta != 0 && InPlotArea(at)) {
-            ZoomAround(at, std::pow(kWheelNotchFactor, delta / 120.0));
+        if (delta == 0 || !InPlotArea(at)) {
+            return true;  // the view itself would scroll
         }
-        return true;  // the view itself would scroll
+        // The first notch zooms at once; those that come before the chart has drawn wait and
+        // zoom together, so a burst costs one zoom, not one for each notch.
+        pendingNotches_ += delta / 120.0;
+        pendingWheelAt_ = at;
+        if (!wheelQueued_) {
+            ApplyPendingWheel();
+            wheelQueued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ApplyPendingWheel(); }, Qt::QueuedConnection);
+        }
+        return true;
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

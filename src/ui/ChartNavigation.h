@@ -27,6 +27,9 @@ namespace ui {
 // that back, so a pan made without a zoom since the last restore stays.
 //
 // With the mouse: the wheel zooms around the pointer, a left drag pans, a double click restores.
+// Notches that come faster than the chart draws make one zoom. A zoom out stops at the data's
+// whole range with a tenth to spare on each side, a zoom in at a few units of the axis's
+// resolution (TTickPolicy::Resolution).
 //
 // Every range goes to its axis through SetAxisRange, so no range ever meets a tick step far too
 // fine for it; and a series shows only the part of its data near the visible ranges, so a deep zoom
@@ -85,6 +88,7 @@ private:
         bool Automatic = true;
         double Min = 0;
         double Max = 1;
+        bool operator==(const AxisState&) const = default;
     };
     using States = std::array<AxisState, kAxisCount>;
 
@@ -93,7 +97,21 @@ private:
         QList<QPointF> Data;
     };
 
+    // How far an axis may zoom: out to [Lo, Hi], in to MinSpan.
+    struct Limits {
+        double Lo = 0;
+        double Hi = 1;
+        double MinSpan = 0;
+    };
+
     void RememberBeforeZoom();
+    // The limits of an axis for the data it holds now.
+    Limits LimitsOf(Axis axis) const;
+    // The range with `span` inside the axis's limits, the point `fraction` of the way across [lo, hi]
+    // staying where it is; the whole range with its margin once the span reaches it.
+    std::pair<double, double> Bounded(Axis axis, double lo, double hi, double fraction, double span) const;
+    // The notches gathered since the chart last drew, as one zoom.
+    void ApplyPendingWheel();
     void Apply(Axis axis, double min, double max);
     // The index of the series' line, or the number of lines when the chart has no such series.
     std::size_t LineOf(const QXYSeries* series) const;
@@ -115,6 +133,10 @@ private:
     std::array<TTickPolicy, kAxisCount> ticks_{};
     std::vector<Line> lines_;
     bool showing_ = false;  // the points being replaced are the drawn part, not new data
+    std::array<Limits, kAxisCount> limits_{};
+    double pendingNotches_ = 0;
+    QPointF pendingWheelAt_;
+    bool wheelQueued_ = false;
     States states_{};
     States remembered_{};
     bool zoomedSinceRestore_ = false;

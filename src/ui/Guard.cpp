@@ -3,16 +3,64 @@
 #include "runtime/Exceptions.h"
 #include "ui/DialogService.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <atomic>
 #include <exception>
 
 namespace ui {
 
 namespace {
+
 std::atomic<int> foreignErrors{0};
+std::atomic<int> eventFaults{0};
+
+// The error's message; a library's own exception also counts as a foreign error.
+QString MessageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const rt::Exception& e) {
+        return QString::fromStdString(e.Message());
+    } catch (const std::exception& e) {
+        ++foreignErrors;
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        ++foreignErrors;
+        return "Unknown error";
+    }
+}
+
 }  // namespace
 
 int ForeignErrorCount() { return foreignErrors.load(); }
+
+int EventFaultCount() { return eventFaults.load(); }
+
+bool GuardedEvent(QObject* receiver, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        ++eventFaults;
+        const QString message = MessageOf(std::current_exception());
+        static QSet<QString> reported;
+        const QString key =
+            QString::fromLatin1(receiver != nullptr ? receiver->metaObject()->className() : "") + QChar('\n') + message;
+        if (!reported.contains(key)) {
+            reported.insert(key);
+            QWidget* parent =
+                receiver != nullptr && receiver->isWidgetType() ? static_cast<QWidget*>(receiver)->window() : nullptr;
+            QTimer::singleShot(0, QCoreApplication::instance(), [parent = QPointer<QWidget>(parent), message] {
+                Dialogs().MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
+            });
+        }
+        return false;
+    }
+}
 
 bool Guarded(QWidget* parent, const std::function<void()>& handler)
 {
@@ -20,14 +68,8 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler)
     try {
         handler();
         return true;
-    } catch (const rt::Exception& e) {
-        message = QString::fromStdString(e.Message());
-    } catch (const std::exception& e) {
-        ++foreignErrors;
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        ++foreignErrors;
-        message = "Unknown error";
+        message = MessageOf(std::current_exception());
     }
     Dialogs().MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
     return false;

@@ -18,6 +18,16 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler);
 // whose text the user would see unexplained; the random-action test requires none.
 int ForeignErrorCount();
 
+// Faults caught outside any handler's own guard (a paint, a resize, any event); the random-action
+// test requires none.
+int EventFaultCount();
+
+// Runs what an event of `receiver` does, where no dialog may open (a paint would be re-entered by
+// the dialog's own painting): an error is counted and reported once, after the event, by the
+// default error box; the same error of the same kind of window is not reported again. Returns false
+// after an error.
+bool GuardedEvent(QObject* receiver, const std::function<void()>& handler);
+
 // Connects a signal to an event handler of `owner` that runs through Guarded; the signal's
 // arguments are not passed on.
 template <typename Sender, typename Signal, typename Handler>

@@ -1,5 +1,7 @@
 #include "ui/PaintBox.h"
 
+#include "ui/Guard.h"
+
 #include <QPainter>
 
 namespace ui {
@@ -15,7 +17,7 @@ void PaintBox::paintEvent(QPaintEvent*)
     if (OnPaint) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        OnPaint(painter);
+        GuardedEvent(this, [&] { OnPaint(painter); });
     }
 }
 

@@ -23,10 +23,15 @@ QSize FrameAllowance(const QWidget* window)
 void FitToScreen(QWidget* window)
 {
     const QScreen* screen = window->screen();
-    if (screen == nullptr || window->layout() != nullptr) {
+    if (screen == nullptr) {
         return;
     }
     const QSize room = screen->availableGeometry().size() - FrameAllowance(window);
+    if (window->layout() != nullptr) {
+        // Its layout shrinks it as far as its controls allow.
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+        return;
+    }
     auto* page = window->findChild<QScrollArea*>(kPageName, Qt::FindDirectChildrenOnly);
     const QSize full = page != nullptr ? page->widget()->size() : window->size();
     if (page == nullptr) {

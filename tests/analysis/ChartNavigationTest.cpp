@@ -84,14 +84,19 @@ protected:
         }
         return labels;
     }
-    void Wheel(QPointF at, int notches)
+    // Notches in (positive) or out, sent faster than the chart draws; then the chart is free again.
+    void Wheel(QPointF at, int notches, bool thenDraw = true)
     {
-        for (int n = 0; n < notches; ++n) {
-            QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+        for (int n = 0; n < std::abs(notches); ++n) {
+            QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, notches > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(window_.Chart1->viewport(), &event);
         }
+        if (thenDraw) {
+            QApplication::processEvents();
+        }
     }
+    double Span(Axis axis) { return At(axis)->max() - At(axis)->min(); }
 
     TFrmSupportLines window_;
 };
@@ -209,6 +214,58 @@ TEST_F(ChartNavigation, WheelZoomsAroundThePointerDragPansDoubleClickRestores)
     ExpectSelfScaling(true, true);
 }
 
+// A thousand notches either way end at the limits: out, at the data with a tenth to spare on each
+// side; in, at four units of the prices' last decimal and under one bar. Further notches and clicks
+// change nothing there, the labels stay short, and a restore comes back at once.
+TEST_F(ChartNavigation, ZoomStopsAtTheWholeDataAndAtAFewUnits)
+{
+    OpenCalculation(Ten());
+    Show();
+    for (const QPointF at : {InPlot(0.3, 0.6), InPlot(0.9, 0.05)}) {
+        Wheel(at, -1000);
+        ExpectRanges(-0.9, 9.9, 9.1, 19.9);
+        Click(window_.ZoomOutImage);
+        ExpectRanges(-0.9, 9.9, 9.1, 19.9);
+
+        Wheel(at, 1000);
+        EXPECT_NEAR(Span(Axis::Left), 4e-4, 1e-9);
+        EXPECT_NEAR(Span(Axis::Right), 4e-4, 1e-9);
+        EXPECT_NEAR(Span(Axis::Bottom), 0.9, 1e-9);
+        const double lo = At(Axis::Left)->min();
+        Click(window_.ZoomInImage);
+        EXPECT_EQ(At(Axis::Left)->min(), lo);
+        QStringList labels = LeftLabels();
+        ASSERT_GE(labels.size(), 2);
+        for (const QString& label : labels) {
+            EXPECT_LE(label.size(), 12) << label.toStdString();
+        }
+        EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(' ').toStdString();
+
+        Click(window_.OriginalZoomImage);
+        ExpectRanges(0, 9, 10, 19);
+    }
+}
+
+// Notches that come faster than the chart draws make one zoom: the first at once, the rest together
+// when the chart is free, ending where as many single notches would. A restore drops any still
+// waiting.
+TEST_F(ChartNavigation, ABurstOfNotchesZoomsOnce)
+{
+    OpenCalculation(Ten());
+    Show();
+    const QPointF at = InPlot(0.5, 0.5);
+    Wheel(at, 5, false);
+    EXPECT_NEAR(Span(Axis::Bottom), 9 * 0.8, 1e-9);
+    QApplication::processEvents();
+    EXPECT_NEAR(Span(Axis::Bottom), 9 * std::pow(0.8, 5), 1e-9);
+    EXPECT_NEAR(Span(Axis::Left), 9 * std::pow(0.8, 5), 1e-9);
+
+    Wheel(at, -3, false);
+    Click(window_.OriginalZoomImage);
+    QApplication::processEvents();
+    ExpectRanges(0, 9, 10, 19);
+}
+
 TEST_F(ChartNavigation, ReadoutShowsPositionAndPriceUnderThePointer)
 {
     OpenCalculation(Ten(), 2);
@@ -263,6 +320,7 @@ TEST_F(ChartNavigation, NoAxisEverHoldsMoreThanAFewDozenTicks)
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(window_.Chart1->viewport(), &event);
         }
+        QApplication::processEvents();
     };
     for (const bool shown : {false, true}) {
         if (shown) {
@@ -331,6 +389,7 @@ TEST_F(ChartNavigation, DeepZoomDrawsOnlyTheLinesNearTheVisibleRanges)
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window_.Chart1->viewport(), &event);
     }
+    QApplication::processEvents();
     const double xlo = At(Axis::Bottom)->min();
     const double xhi = At(Axis::Bottom)->max();
     const double ylo = At(Axis::Left)->min();

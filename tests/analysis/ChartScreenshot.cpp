@@ -9,6 +9,7 @@
 #include "analysis/window/TFrmSetLinesPeriod.h"
 #include "analysis/window/TFrmSetMAOptions.h"
 #include "analysis/window/TFrmSupportLines.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -23,7 +24,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: chart_screenshot lines|ma FILE.png [numbers]\n");
         return 2;

@@ -255,6 +255,30 @@ TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
                     .isEmpty());
 }
 
+// Leaving the program asks each calculated window, one after the other, whether to save it: Yes
+// saves that one, No leaves the next unsaved; a window with nothing calculated is not asked.
+TEST_F(MainWindow, ExitAsksEachCalculatedWindowItsCloseQuestion)
+{
+    Action("new1")->trigger();
+    Action("new1")->trigger();
+    const QList<TfrmNeuralNetExtend*> windows = Form1->Calculations();
+    ASSERT_EQ(windows.size(), 3);
+    for (TfrmNeuralNetExtend* w : {windows[0], windows[1]}) {
+        for (int k = 1; k <= 20; ++k) {
+            w->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+        }
+        w->NotCalculated = false;  // as after a Calculate
+    }
+    dialogs.ExpectMessage("Information", "Do you want yo save data?", ui::MsgResult::Yes);
+    dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("first.SAV")));
+    dialogs.ExpectMessage("Information", "Do you want yo save data?", ui::MsgResult::No);
+    Action("Exit1")->trigger();
+    QTest::qWait(20);
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(dialogs.Of("save").size(), 1u);
+    EXPECT_NE(folder.Read("first.SAV").find("1.3010"), std::string::npos);
+}
+
 // The sub-window's close button while its window teaches: teaching stops, then the sub-window
 // and its window close; the frame stays.
 TEST_F(MainWindow, ClosingASubWindowWhileItTeachesStopsItAndClosesIt)

@@ -7,6 +7,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Random.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ static const char* const kSignals[] = {"BUY", "SELL", "NOTRADE"};
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshot FILE.png [WIDTHxHEIGHT] [prices]\n");
         return 2;

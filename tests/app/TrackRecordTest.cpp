@@ -168,6 +168,11 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     second->RunButton->click();
     EXPECT_FALSE(second->Running());
     second->close();
+    // A calculation window says what holds it.
+    const QString why = "A track record is running on history.csv";
+    EXPECT_EQ(calc->LockNote->text(), why);
+    EXPECT_TRUE(calc->LockNote->isVisibleTo(calc));
+    EXPECT_EQ(calc->Image12->toolTip(), why);
     for (int i = 0; i < 1200 && window->Progress->value() == 0; ++i) {
         QTest::qWait(50);
     }
@@ -182,7 +187,21 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_TRUE(window->RunButton->isEnabled());
     EXPECT_FALSE(window->ExportButton->isEnabled());
     EXPECT_FALSE(Form1->TeachingLock->Locked());
+    EXPECT_FALSE(calc->LockNote->isVisibleTo(calc));
+    EXPECT_EQ(calc->Image12->toolTip(), "Calculate");
     EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
+    window->close();
+}
+
+// A 1280 x 800 laptop at twice the scale gives 640 x 400 with its panel and the window's frame: the
+// window still fits, its table and chart scrolling.
+TEST_F(TrackRecord, TheWindowFitsALaptopAtTwiceTheScale)
+{
+    Load("history.csv", 140);
+    TFrmTrackRecord* window = Form1->OpenTrackRecord(*calc);
+    const QSize least = window->minimumSizeHint();
+    EXPECT_LE(least.width(), 640 - 20) << least.width();
+    EXPECT_LE(least.height(), 400 - 80) << least.height();
     window->close();
 }
 

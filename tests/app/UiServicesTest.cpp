@@ -1,12 +1,16 @@
 #include "WindowTest.h"
 #include "ui/BalloonHint.h"
+#include "ui/Guard.h"
+#include "ui/PaintBox.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -167,4 +171,31 @@ TEST(ScreenFit, AWindowLargerThanTheScreenScrollsItsControls)
     ui::FitToScreen(&fits);
     EXPECT_TRUE(fits.findChildren<QScrollArea*>().isEmpty());
     EXPECT_EQ(fits.size(), QSize(200, 100));
+}
+
+// An error that no handler caught, here in a paint, neither leaves the event nor opens a box inside
+// it (the box's own painting would paint again): it is counted and reported once, after the event,
+// however often the window repaints.
+class EventGuard : public WindowTest {};
+
+TEST_F(EventGuard, AnErrorInAPaintIsReportedOnceAfterThePaint)
+{
+    QWidget window;
+    ui::PaintBox box(&window, "Broken");
+    box.resize(40, 40);
+    int paints = 0;
+    box.OnPaint = [&](QPainter&) {
+        ++paints;
+        throw std::runtime_error("nothing to draw with");
+    };
+    const int before = ui::EventFaultCount();
+    dialogs.ExpectMessage(ui::kApplicationTitle, "nothing to draw with");
+    window.show();
+    for (int n = 0; n < 3; ++n) {
+        box.repaint();
+        QApplication::processEvents();
+    }
+    EXPECT_GE(paints, 3);
+    EXPECT_EQ(ui::EventFaultCount() - before, paints);
+    EXPECT_EQ(dialogs.Of("message").size(), 1u);
 }

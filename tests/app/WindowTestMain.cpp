@@ -1,5 +1,6 @@
 // One test main for the window tests: offscreen, a pinned style and locale, the artwork, and a
 // dialog service that fails on any dialog, so no test can ever block in a real modal loop.
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 #include "ui/ScriptedDialogService.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale::c());
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     QApplication::setStyle("Fusion");
     ui::InitArtworkResources();
     ui::ScriptedDialogService noRealDialogs;

@@ -1,7 +1,10 @@
 #include "calc/SignalMath.h"
 #include "runtime/Convert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace calc;
 
@@ -102,6 +105,43 @@ TEST(SignalMath, ChartGeometry)
     SeriesMinMax(series, lo, hi);
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(hi, 10);
+}
+
+// Any doubles give a line inside the chart (below a badge 46 high: 56..239): prices at the ends of
+// the doubles, subnormals, infinities on the edges; a NaN is a gap and the line starts again after it.
+TEST(SignalMath, ChartGeometryOfHostileSeries)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double big = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const std::vector<std::vector<double>> table = {
+        {-big, big, 0, big},
+        {1e-300, 1e300, 1e-300},
+        {tiny, 2 * tiny, -tiny, 3 * tiny},
+        {1.5, inf, -inf, 1.5},
+        {nan, nan},
+        {inf, inf, inf},
+        {1, nan, 2, 3},
+        {nan, 1, 2},
+        {1.3300, 13300, 1.3301},
+    };
+    for (const auto& series : table) {
+        const auto points = ChartPolyline(series, 425, 249, false, 46);
+        const auto finite = std::count_if(series.begin(), series.end(), [](double v) { return !std::isnan(v); });
+        EXPECT_EQ(static_cast<long>(points.size()), finite) << series[0];
+        for (const auto& p : points) {
+            EXPECT_TRUE(p.Y >= 56 && p.Y <= 239 && p.X >= 10 && p.X <= 415) << series[0] << ": " << p.X << "," << p.Y;
+        }
+    }
+    const auto widest = ChartPolyline(table[0], 425, 249, false, 46);
+    EXPECT_EQ(widest[0].Y, 239);
+    EXPECT_EQ(widest[1].Y, 56);
+    EXPECT_EQ(widest[2].Y, 147);
+    const auto gap = ChartPolyline({1, nan, 2, 3}, 425, 249, false, 46);
+    EXPECT_EQ(gap[1].Kind, TChartSegment::Start);
+    EXPECT_EQ(gap[1].X, 210);  // where the third price lies
+    EXPECT_EQ(gap[2].Kind, TChartSegment::Predicted);
 }
 
 }  // namespace

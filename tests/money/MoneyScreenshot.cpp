@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen ./money_screenshot FOLDER [standard]
 #include "money/window/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: money_screenshot FOLDER\n");
         return 2;

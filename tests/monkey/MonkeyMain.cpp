@@ -4,6 +4,7 @@
 #include "Monkey.h"
 #include "TempFolder.h"
 #include "Watchdog.h"
+#include "ui/Application.h"
 #include "ui/PictureButton.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale::c());
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     QApplication::setStyle("Fusion");
     ui::InitArtworkResources();
     double seconds = 0;

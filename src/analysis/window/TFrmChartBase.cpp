@@ -35,6 +35,9 @@ constexpr int kLegendTop = 10;
 constexpr int kColumnGap = 14;
 const QRect kReadoutPlace(kRightEdge - 112, 440, 112, 44);
 
+// One unit of the last decimal the prices are written with.
+double PriceResolution(int decimals) { return std::pow(10.0, -std::clamp(decimals, 0, 10)); }
+
 QFont Font(const char* family, int points, bool bold)
 {
     QFont font(family, points);
@@ -188,10 +191,11 @@ void TFrmChartBase::StartNavigation()
     // About eight price labels; positions are whole numbers, so never a step below one.
     using Axis = ui::ChartNavigation::Axis;
     for (const Axis axis : {Axis::Left, Axis::Right}) {
-        Navigation->SetTickPolicy(axis, {8, 0, axis == Axis::Left ? std::clamp(readoutDecimals_, 0, 10) : -1});
+        Navigation->SetTickPolicy(axis, {8, 0, axis == Axis::Left ? std::clamp(readoutDecimals_, 0, 10) : -1,
+                                         PriceResolution(readoutDecimals_)});
     }
     for (const Axis axis : {Axis::Top, Axis::Bottom}) {
-        Navigation->SetTickPolicy(axis, {12, 1});
+        Navigation->SetTickPolicy(axis, {12, 1, -1, 1});  // whole bars
     }
 }
 
@@ -261,7 +265,11 @@ void TFrmChartBase::SetLeftAxisFormat(std::int32_t decimals)
     readoutDecimals_ = decimals;
     if (Navigation != nullptr) {
         // Deep in a zoom the labels take more decimals than the prices have.
-        Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, std::clamp(decimals, 0, 10)});
+        for (const auto axis : {ui::ChartNavigation::Axis::Left, ui::ChartNavigation::Axis::Right}) {
+            Navigation->SetTickPolicy(axis,
+                                      {8, 0, axis == ui::ChartNavigation::Axis::Left ? std::clamp(decimals, 0, 10) : -1,
+                                       PriceResolution(decimals)});
+        }
     }
 }
 

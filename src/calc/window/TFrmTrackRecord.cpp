@@ -22,6 +22,7 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -90,7 +91,7 @@ TFrmTrackRecord::~TFrmTrackRecord()
         worker_.join();
     }
     if (holdsLock_ && lock_ != nullptr) {
-        lock_->Release();
+        lock_->Release(LockReason());
     }
 }
 
@@ -110,6 +111,8 @@ void TFrmTrackRecord::BuildControls()
     Header->setWordWrap(true);
     layout->addWidget(Header);
 
+    // The boxes and the commands in rows of their own, and the table and chart in a scrolled page
+    // below them: on a small screen at a large scale the window shrinks and the commands stay in view.
     auto* row = new QHBoxLayout;
     const auto spin = [this, row](const char* name, const QString& label, int min, int max, int value,
                                   const QString& hint) {
@@ -133,6 +136,8 @@ void TFrmTrackRecord::BuildControls()
     SeedBox = spin("SeedBox", "S&eed", 0, 2147483647, static_cast<int>(defaults.Seed),
                    "The same seed gives the same numbers, here and on the command line");
     row->addStretch();
+    layout->addLayout(row);
+    auto* commands = new QHBoxLayout;
     RunButton = new QPushButton("&Run", this);
     RunButton->setObjectName("RunButton");
     CancelButton = new QPushButton("&Cancel", this);
@@ -143,9 +148,10 @@ void TFrmTrackRecord::BuildControls()
     ExportButton->setEnabled(false);
     for (QPushButton* button : {RunButton, CancelButton, ExportButton}) {
         button->setAutoDefault(false);
-        row->addWidget(button);
+        commands->addWidget(button);
     }
-    layout->addLayout(row);
+    commands->addStretch();
+    layout->addLayout(commands);
     ui::ConnectGuarded(RunButton, &QPushButton::clicked, this, [this] { RunClick(); });
     ui::ConnectGuarded(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
     ui::ConnectGuarded(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
@@ -157,11 +163,22 @@ void TFrmTrackRecord::BuildControls()
     Progress->setValue(0);
     Status = new QLabel("Press Run to test the signal on this history.", this);
     Status->setObjectName("Status");
+    Status->setWordWrap(true);
     progress->addWidget(Progress, 1);
     progress->addWidget(Status, 2);
     layout->addLayout(progress);
 
-    Table = new QTableWidget(kKinds, 9, this);
+    auto* page = new QScrollArea(this);
+    page->setObjectName("Page");
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(page);
+    new QVBoxLayout(content);
+    content->layout()->setContentsMargins(0, 0, 0, 0);
+    page->setWidget(content);
+    layout->addWidget(page, 1);
+
+    Table = new QTableWidget(kKinds, 9, content);
     Table->setObjectName("Table");
     Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
                                       "pips per trade", "largest drawdown (pips)"});
@@ -179,7 +196,7 @@ void TFrmTrackRecord::BuildControls()
     Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
                           kKinds * Table->verticalHeader()->defaultSectionSize() + 4);  // and the frame
-    layout->addWidget(Table);
+    content->layout()->addWidget(Table);
 }
 
 void TFrmTrackRecord::BuildChart()
@@ -220,7 +237,8 @@ void TFrmTrackRecord::BuildChart()
         curves_.push_back(curve);
         drawdowns_.push_back(fall);
     }
-    Chart = new QChartView(chart, this);
+    QWidget* content = Table->parentWidget();
+    Chart = new QChartView(chart, content);
     Chart->setObjectName("Chart");
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setMinimumHeight(300);
@@ -231,10 +249,10 @@ void TFrmTrackRecord::BuildChart()
     }
     Navigation = new ui::ChartNavigation(Chart);
     // Trades are counted: no tick between two of them.
-    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1});
-    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0});
+    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1, -1, 1});
+    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0, 0.1});  // a tenth of a pip
     ui::AddChartPictureActions(Chart, this, [this] { return Chart->grab(); });
-    layout()->addWidget(Chart);
+    content->layout()->addWidget(Chart);
 }
 
 // Once a refresh, not once a cell: a header that sizes itself to its contents after every cell's
@@ -311,7 +329,7 @@ void TFrmTrackRecord::RunClick()
         ended_ = true;
     });
     if (lock_ != nullptr) {
-        lock_->Acquire();
+        lock_->Acquire(LockReason());
         holdsLock_ = true;
     }
     for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
@@ -380,7 +398,7 @@ void TFrmTrackRecord::EndTest()
     worker_.join();
     if (holdsLock_ && lock_ != nullptr) {
         holdsLock_ = false;
-        lock_->Release();
+        lock_->Release(LockReason());
     }
     for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
         box->setEnabled(true);

@@ -80,6 +80,8 @@ private:
     void ShowFigures();
     void FitColumns();
     void EndTest();
+    // What the calculation windows locked by the test say.
+    QString LockReason() const { return "A track record is running on " + name_; }
 
     QPointer<TfrmNeuralNetExtend> source_;
     TTeachingLock* lock_;

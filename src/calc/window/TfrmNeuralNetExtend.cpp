@@ -176,12 +176,19 @@ void TfrmNeuralNetExtend::BuildParameters()
     // Starts on the default decimals, so a new window writes nothing while the settings are defaults.
     DecimalComboBox =
         ComboBox("DecimalComboBox", {"1", "2", "3", "4", "5"}, settings::kDefaultDecimals - 1, 490, 218, 56);
-    Image12 = Picture("Image12", "calculate", "Calculate", 344, 240);
+    Image12 = Picture("Image12", "calculate", kCalculateHint, 344, 240);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(312, 280, 234, 16);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
+    LockNote = new QLabel(this);
+    LockNote->setObjectName("LockNote");
+    LockNote->setGeometry(296, 276, 250, 30);
+    LockNote->setWordWrap(true);
+    LockNote->setAlignment(Qt::AlignCenter);
+    LockNote->setStyleSheet("color: #f2c94c; font-weight: bold; background: transparent;");
+    LockNote->hide();
 }
 
 void TfrmNeuralNetExtend::BuildCommands()

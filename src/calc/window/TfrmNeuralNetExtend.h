@@ -78,6 +78,9 @@ public:
     QComboBox* MarketComboBox;
     QComboBox* DecimalComboBox;
     QProgressBar* ProgressBar1;
+    static constexpr const char* kCalculateHint = "Calculate";
+    // In the progress bar's place while another window or a track record holds this one: what holds it.
+    QLabel* LockNote;
     QLabel* Image6;  // background
     QLabel* Image34;
     QLabel* Label3;

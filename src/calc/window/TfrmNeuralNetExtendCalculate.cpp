@@ -48,23 +48,25 @@ std::vector<double> TfrmNeuralNetExtend::RowPrices(int first) const
 // Marks the window as teaching for the time of a Calculate, whatever way the Calculate ends.
 class TfrmNeuralNetExtend::BusyScope {
 public:
-    explicit BusyScope(TfrmNeuralNetExtend& window) : window_(window)
+    explicit BusyScope(TfrmNeuralNetExtend& window)
+        : window_(window), why_("A calculation is running in \"" + window.windowTitle() + "\"")
     {
         window_.busy_ = true;
-        window_.lock_->Acquire();
+        window_.lock_->Acquire(why_);
         window_.ProgressBar1->show();
     }
     ~BusyScope()
     {
         window_.ProgressBar1->hide();
         window_.busy_ = false;
-        window_.lock_->Release();
+        window_.lock_->Release(why_);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
     TfrmNeuralNetExtend& window_;
+    QString why_;
 };
 
 void TfrmNeuralNetExtend::ApplyLock()
@@ -73,6 +75,11 @@ void TfrmNeuralNetExtend::ApplyLock()
         input->setEnabled(!Locked());
     }
     SaveImage->setEnabled(!busy_);
+    // A locked window says what holds it, there and on Calculate, so nobody waits on a mystery.
+    const QString why = Locked() && !busy_ ? lock_->Reason() : QString();
+    Image12->setToolTip(why.isEmpty() ? QString(kCalculateHint) : why);
+    LockNote->setText(why);
+    LockNote->setVisible(!why.isEmpty());
 }
 
 TfrmNeuralNetExtend::~TfrmNeuralNetExtend() = default;

@@ -97,6 +97,8 @@ void TfrmNeuralNetExtend::PaintSeries(QPainter& canvas, QWidget* box, const WavU
     pen.setJoinStyle(Qt::RoundJoin);
     for (std::size_t i = 1; i < points.size(); ++i) {
         switch (points[i].Kind) {
+        case calc::TChartSegment::Start:
+            continue;  // a gap where a price could not be drawn
         case calc::TChartSegment::Falling:
             pen.setColor(QColor(48, 136, 237));
             break;

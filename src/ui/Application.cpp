@@ -1,0 +1,14 @@
+#include "ui/Application.h"
+
+#include "ui/Guard.h"
+
+namespace ui {
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    GuardedEvent(receiver, [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+}  // namespace ui
