@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything (benchmarks compiled, not run), checks the source
 # (layers, formatting, clang-tidy), runs every test (windows headless, offscreen), runs them once
 # more in a build with AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
-# assertions, and fuzzes every reader for a short while.
+# assertions, hunts with the random-action test on fixed seeds in both builds, and fuzzes every
+# reader for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORVATEK_TEST_TOOLS=1 bash scripts/setup.sh
@@ -14,11 +15,16 @@ cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVATEK_
 cmake --build build-tests --parallel "$jobs"
 bash scripts/check_source.sh build-tests
 (cd build-tests && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300)
+# Beyond the replays of seeds that once failed: fresh runs long enough to reach rare states.
+hunt_seconds="${CORVATEK_HUNT_SECONDS:-60}"
+bash scripts/hunt.sh build-tests "$hunt_seconds" 4242 4243
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVATEK_BUILD_TESTS=ON -DCORVATEK_SANITIZE=ON \
-    -DCORVATEK_WERROR=ON
+# -O1: the sanitizers' own advice, several times faster than an unoptimised build and as thorough.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVATEK_BUILD_TESTS=ON \
+    -DCORVATEK_SANITIZE=ON -DCORVATEK_WERROR=ON
 cmake --build build-sanitize --parallel "$jobs"
 (cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)
+bash scripts/hunt.sh build-sanitize "$hunt_seconds" 7 8
 
 # Long enough to catch a reader that breaks on the seeds or their near neighbours.
 CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-20}"

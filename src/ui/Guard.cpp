@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<int> foreignErrors{0};
 std::atomic<int> eventFaults{0};
+QString lastEventFault;  // events run on the GUI thread only
 
 // The error's message; a library's own exception also counts as a foreign error.
 QString MessageOf(std::exception_ptr error)
@@ -39,6 +40,8 @@ int ForeignErrorCount() { return foreignErrors.load(); }
 
 int EventFaultCount() { return eventFaults.load(); }
 
+QString LastEventFault() { return lastEventFault; }
+
 bool GuardedEvent(QObject* receiver, const std::function<void()>& handler)
 {
     try {
@@ -49,7 +52,8 @@ bool GuardedEvent(QObject* receiver, const std::function<void()>& handler)
         const QString message = MessageOf(std::current_exception());
         static QSet<QString> reported;
         const QString key =
-            QString::fromLatin1(receiver != nullptr ? receiver->metaObject()->className() : "") + QChar('\n') + message;
+            QString::fromLatin1(receiver != nullptr ? receiver->metaObject()->className() : "") + ": " + message;
+        lastEventFault = key;
         if (!reported.contains(key)) {
             reported.insert(key);
             QWidget* parent =

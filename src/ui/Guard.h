@@ -21,6 +21,8 @@ int ForeignErrorCount();
 // Faults caught outside any handler's own guard (a paint, a resize, any event); the random-action
 // test requires none.
 int EventFaultCount();
+// The class of the window and the message of the latest of those faults.
+QString LastEventFault();
 
 // Runs what an event of `receiver` does, where no dialog may open (a paint would be re-entered by
 // the dialog's own painting): an error is counted and reported once, after the event, by the

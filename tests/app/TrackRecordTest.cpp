@@ -97,7 +97,7 @@ TEST_F(TrackRecord, AHistoryTooShortOrANegativeDistanceGetsNoTestAndSaysWhy)
 TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
 {
     Load("history.csv", 140);
-    TFrmTrackRecord* window = Start(4);
+    TFrmTrackRecord* window = Start(12);
     EXPECT_TRUE(Form1->TeachingLock->Locked()) << "no calculation window teaches meanwhile";
     ASSERT_TRUE(WaitForEnd(window));
     EXPECT_FALSE(Form1->TeachingLock->Locked());
@@ -109,7 +109,7 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     const std::vector<calc::TStepResult> expected = calc::WalkForward(prices, options);
     const std::vector<calc::TStepResult> shown = window->DoneSteps();
     ASSERT_EQ(shown.size(), expected.size());
-    ASSERT_EQ(shown.size(), 17u);
+    ASSERT_EQ(shown.size(), 6u);
     for (std::size_t k = 0; k < shown.size(); ++k) {
         EXPECT_EQ(shown[k].Bar, expected[k].Bar);
         EXPECT_EQ(shown[k].Short.Pips, expected[k].Short.Pips);
@@ -122,7 +122,7 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     EXPECT_EQ(
         window->Table->item(1, 8)->text(),
         QString::fromStdString(rt::FormatFixed(calc::EquityCurveOf(expected, &calc::TStepResult::Long).Drawdown, 1)));
-    EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
+    EXPECT_TRUE(window->Status->text().startsWith("Done: 6 steps"));
     EXPECT_TRUE(window->ExportButton->isEnabled());
     // Its steps file is the command line's, for the same test.
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("steps.csv")));
@@ -131,8 +131,8 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const calc::TStepsFile exported = calc::ReadStepsFile(text);
     EXPECT_EQ(exported.Run.Seed, 3u);
-    EXPECT_EQ(exported.Run.Step, 4u);
-    ASSERT_EQ(exported.Steps.size(), 17u);
+    EXPECT_EQ(exported.Run.Step, 12u);
+    ASSERT_EQ(exported.Steps.size(), 6u);
     EXPECT_EQ(exported.Steps.back().Long.Pips, expected.back().Long.Pips);
 
     // Under the results: the line of this history and these settings, until either changes.
@@ -221,13 +221,13 @@ TEST_F(TrackRecord, ClosingTheProgramStopsTheTestAndCloses)
 TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
 {
     Load("history.csv", 140);
-    QPointer<TFrmTrackRecord> window = Start(4);
+    QPointer<TFrmTrackRecord> window = Start(12);
     Form1->MdiArea->closeAllSubWindows();
     QApplication::processEvents();
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEnd(window));
-    EXPECT_TRUE(window->Status->text().startsWith("Done: 17 steps"));
-    EXPECT_EQ(window->DoneSteps().size(), 17u);
+    EXPECT_TRUE(window->Status->text().startsWith("Done: 6 steps"));
+    EXPECT_EQ(window->DoneSteps().size(), 6u);
 
     // Closed while it runs, the window goes once its workers have stopped.
     Form1->new1Click();

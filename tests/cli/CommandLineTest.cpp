@@ -309,11 +309,11 @@ TEST(CommandLine, ShardsMergeIntoTheWholeTestByteForByte)
 {
     TempFolder folder;
     const std::string history = folder.File("history.csv");
-    std::ofstream(history) << History(68);  // bars 50 to 57: eight steps
+    std::ofstream(history) << History(67);  // bars 50 to 56: seven steps, one for each of seven shards
     const std::string test = "backtest --seed 4 --horizon 10 --stop-loss 10 --take-profit 12 ";
     const CliRun whole = RunCli(test + "--export-csv " + folder.File("whole.csv") + " " + history);
     ASSERT_EQ(whole.Code, 0) << whole.Output;
-    ASSERT_NE(whole.Output.find(": 8 steps"), std::string::npos) << whole.Output;
+    ASSERT_NE(whole.Output.find(": 7 steps"), std::string::npos) << whole.Output;
     for (const int shards : {1, 2, 3, 7}) {
         std::string files;
         // Given in reverse: the order of the files does not matter.

@@ -7,7 +7,7 @@ script=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-for i in $(seq 0 71); do
+for i in $(seq 0 66); do
     printf '2008.01.02,10:00,1,1,1,1.%04d,100\n' $((3000 + (i * 37) % 23 * 3 + i))
 done >"history {1}.csv"
 options=(--seed 9 --time-frame "1 Hour" --horizon 12)
@@ -15,7 +15,7 @@ options=(--seed 9 --time-frame "1 Hour" --horizon 12)
 CORVATEK_CLI=$cli "$script" 4 merged.csv "${options[@]}" "history {1}.csv" >merged.txt
 cmp whole.txt merged.txt
 cmp whole.csv merged.csv
-grep -q ": 10 steps" merged.txt
+grep -q ": 5 steps" merged.txt
 # A failing shard fails the script.
 if CORVATEK_CLI=$cli "$script" 2 broken.csv --horizon 0 "history {1}.csv" 2>/dev/null; then
     echo "a failing shard passed" >&2

@@ -6,6 +6,9 @@
 #include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "calc/CalcFile.h"
+#include "calc/StepsFile.h"
+#include "calc/window/TFrmTrackRecord.h"
+#include "calc/window/TeachingLock.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "money/window/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
@@ -29,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
@@ -95,8 +99,8 @@ void Trigger(const char* action)
 
 }  // namespace
 
-Monkey::Monkey(std::uint64_t seed, std::string folder)
-    : seed_(seed), folder_(std::move(folder)), random_(seed), dialogs_(random_)
+Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
+    : seed_(seed), folder_(std::move(folder)), actions_(actions), random_(seed), dialogs_(random_)
 {
     rt::SetExecutableDirOverride(folder_);
     rt::Random::SetSeedSource([seed] { return seed; });
@@ -104,19 +108,27 @@ Monkey::Monkey(std::uint64_t seed, std::string folder)
     dialogs_.SaveFolder = QString::fromStdString(folder_);
     dialogs_.OnExec = [this](QDialog& dialog) { return Exec(dialog); };
     WriteFixtures();
+    StartProgram();
+    figures_.StartRssKb = figures_.PeakRssKb = ResidentKb();
+    foreignErrors_ = ui::ForeignErrorCount();
+    eventFaults_ = ui::EventFaultCount();
+}
+
+void Monkey::StartProgram()
+{
     CreateApplicationWindows();
     Form1->resize(1280, 800);
     Form1->show();
-    probes_.push_back(std::make_unique<TickProbe>(FrmSupportLines->Chart()));
-    probes_.push_back(std::make_unique<TickProbe>(FrmMovingAverage->Chart()));
+    for (TFrmChartBase* chart : std::initializer_list<TFrmChartBase*>{FrmSupportLines, FrmMovingAverage}) {
+        auto* probe = new TickProbe(chart->Chart());
+        probe->setParent(chart);
+        probes_.emplace_back(probe);
+    }
     QApplication::processEvents();
-    figures_.StartRssKb = figures_.PeakRssKb = ResidentKb();
-    foreignErrors_ = ui::ForeignErrorCount();
 }
 
 Monkey::~Monkey()
 {
-    probes_.clear();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == "BalloonHint") {
             w->close();
@@ -189,13 +201,18 @@ void Monkey::WriteFixtures()
 
 std::string Monkey::Describe() const
 {
-    std::lock_guard lock(logMutex_);
+    std::unique_lock lock(logMutex_, std::chrono::milliseconds(500));
     std::ostringstream out;
+    if (!lock.owns_lock()) {
+        out << "seed " << seed_ << " (the step and the actions were being written)";
+        return out.str();
+    }
     out << "seed " << seed_ << ", step " << step_ << "; the last actions, oldest first:\n";
     for (const std::string& line : log_) {
         out << "  " << line << "\n";
     }
-    out << "replay: add \"" << seed_ << " " << step_ << "\" to tests/monkey/regressions.txt";
+    out << "replay: add \"" << seed_ << " " << step_ << (actions_ == TActions::Basic ? " basic" : "")
+        << "\" to tests/monkey/regressions.txt";
     return out.str();
 }
 
@@ -213,10 +230,28 @@ bool Monkey::Check()
         Fail("an error box showed a library's text: " +
              (dialogs_.Messages.isEmpty() ? std::string() : dialogs_.Messages.back().toStdString()));
     }
+    if (ui::EventFaultCount() != eventFaults_) {
+        Fail("an error left an event of a window: " + ui::LastEventFault().toStdString());
+    }
+    std::erase_if(probes_, [](const QPointer<TickProbe>& probe) { return probe.isNull(); });
     for (const auto& probe : probes_) {
         figures_.MostTicks = std::max(figures_.MostTicks, probe->Most);
         if (probe->Most > kMostTicks) {
             Fail("a chart axis held " + std::to_string(probe->Most) + " ticks");
+        }
+    }
+    for (; checkedExports_ < dialogs_.Exported.size(); ++checkedExports_) {
+        const std::string path = dialogs_.Exported[checkedExports_].toStdString();
+        if (!std::filesystem::exists(path)) {
+            continue;
+        }
+        ++figures_.Exports;
+        try {
+            if (calc::ReadStepsFile(rt::ReadFileText(path)).Steps.empty()) {
+                Fail("an exported steps file holds no step: " + path);
+            }
+        } catch (const rt::Exception& e) {
+            Fail("an exported steps file does not read back: " + path + ": " + e.Message());
         }
     }
     for (; checkedSaves_ < dialogs_.Saved.size(); ++checkedSaves_) {
@@ -447,7 +482,7 @@ void Monkey::MainWindowAction()
     const auto trigger = [this](const char* action) {
         Do(std::string("menu ") + action, [action] { Trigger(action); });
     };
-    RunWeighted({
+    std::vector<Action> actions{
         {"new", 2,
          [&] {
              if (Form1->MdiArea->subWindowList().size() < kMostCalculationWindows) {
@@ -474,7 +509,16 @@ void Monkey::MainWindowAction()
         {"money manager", 2, [&] { MoneyManagerSession(); }},
         {"support and resistance", 3, [&] { trigger("Lines1"); }},
         {"moving average", 3, [&] { trigger("tbMA"); }},
-    });
+    };
+    if (actions_ == TActions::All) {
+        actions.push_back({"track record", 3, [&] { TrackRecordSession(); }});
+        actions.push_back({"quit", 1, [&] {
+                               if (Chance(25)) {
+                                   Quit();
+                               }
+                           }});
+    }
+    RunWeighted(actions);
 }
 
 int Monkey::Exec(QDialog& dialog)
@@ -660,4 +704,154 @@ void Monkey::ChartAction(TFrmChartBase& chart)
          }},
         {"exit", 1, [&] { click(chart.ExitImage); }},
     });
+}
+
+void Monkey::TrackRecordSession()
+{
+    const auto open = [] {
+        QList<TFrmTrackRecord*> windows;
+        for (TFrmTrackRecord* w : Form1->findChildren<TFrmTrackRecord*>()) {
+            if (w->isVisible()) {
+                windows << w;
+            }
+        }
+        return windows;
+    };
+    if (open().isEmpty() || Chance(30)) {
+        const auto* command = Form1->findChild<QAction*>("TrackRecord1");
+        if (!command->isEnabled() && Chance(60)) {
+            // A history long enough for a test, as a user would load before asking for one.
+            static const char* const histories[] = {"EURUSD15.csv", "STOCK_daily.csv", "XAUUSD.csv"};
+            const char* name = histories[Below(std::size(histories))];
+            dialogs_.NextOpen = QDir(QString::fromStdString(folder_)).filePath(QString("fixtures/") + name);
+            Do(std::string("load ") + name + " for a track record", [] {
+                if (TfrmNeuralNetExtend* calc = Form1->ActiveCalculation()) {
+                    Click(calc->LoadImage);
+                }
+            });
+            dialogs_.NextOpen.clear();
+        }
+        Do("menu TrackRecord1", [] { Trigger("TrackRecord1"); });
+    }
+    const QList<TFrmTrackRecord*> windows = open();
+    if (windows.isEmpty() || failed_) {
+        return;
+    }
+    TFrmTrackRecord* window = windows[static_cast<qsizetype>(Below(static_cast<std::uint64_t>(windows.size())))];
+    if (!window->property("monkeyProbe").toBool()) {
+        auto* probe = new TickProbe(window->Chart->chart());
+        probe->setParent(window);
+        probes_.emplace_back(probe);
+        window->setProperty("monkeyProbe", true);
+    }
+    const QPointer<TFrmTrackRecord> alive(window);
+    for (int n = 1 + static_cast<int>(Below(10)); n > 0 && !failed_ && alive && alive->isVisible(); --n) {
+        TrackRecordAction(*window);
+    }
+}
+
+void Monkey::TrackRecordAction(TFrmTrackRecord& window)
+{
+    const QPointer<TFrmTrackRecord> alive(&window);
+    const auto click = [this, alive](QPushButton* button) {
+        Do("click \"" + button->text().toStdString() + "\" in the track record", [alive, button] {
+            if (alive) {
+                Click(button);
+            }
+        });
+    };
+    QWidget* viewport = window.Chart->viewport();
+    RunWeighted({
+        {"run", 4,
+         [&] {
+             // Short tests mostly, so that some finish within a session.
+             const int step = Chance(70) ? 20 + static_cast<int>(Below(40)) : 1 + static_cast<int>(Below(20));
+             Do("set the step to " + std::to_string(step), [alive, step] {
+                 if (alive && alive->StepBox->isEnabled()) {
+                     alive->StepBox->setValue(step);
+                 }
+             });
+             click(window.RunButton);
+             figures_.TrackRecords += alive && alive->Running() ? 1 : 0;
+         }},
+        {"cancel", 2, [&] { click(window.CancelButton); }},
+        {"export", 2, [&] { click(window.ExportButton); }},
+        {"wait", 4,
+         [&] {
+             const int ms = 50 + static_cast<int>(Below(600));
+             Do("wait " + std::to_string(ms) + " ms", [ms] { QTest::qWait(ms); });
+         }},
+        {"a box", 3, [&] { FieldAction(&window); }},
+        {"wheel", 2,
+         [&] {
+             const int notches = 1 + static_cast<int>(Below(300));
+             const int direction = Chance(50) ? 120 : -120;
+             const QPointF at(viewport->width() * 0.5, viewport->height() * 0.5);
+             Do(std::to_string(notches) + " wheel notches " + (direction > 0 ? "in" : "out") + " on the track record",
+                [alive, viewport, notches, direction, at] {
+                    for (int n = 0; n < notches && alive; ++n) {
+                        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, direction), Qt::NoButton,
+                                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(viewport, &wheel);
+                    }
+                });
+         }},
+        {"restore", 1,
+         [&] {
+             const QPointF at(viewport->width() * 0.5, viewport->height() * 0.5);
+             Do("double click the track record's chart", [alive, viewport, at] {
+                 if (alive) {
+                     QMouseEvent event(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                                       Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(viewport, &event);
+                 }
+             });
+         }},
+        {"close", 1,
+         [&] {
+             Do(std::string("close the track record") + (window.Running() ? " while it runs" : ""), [alive] {
+                 if (alive) {
+                     alive->close();
+                 }
+             });
+         }},
+    });
+}
+
+void Monkey::Quit()
+{
+    // Every calculated window asks its close question, unless a test or a teaching holds the
+    // program: those stop first, and the frame closes (and asks) once they have.
+    const bool held = Form1->TeachingLock->Locked();
+    qsizetype calculated = 0;
+    for (const TfrmNeuralNetExtend* calc : Form1->Calculations()) {
+        calculated += calc->NotCalculated ? 0 : 1;
+    }
+    const auto questions = [this] { return dialogs_.Messages.count("Information: Do you want yo save data?"); };
+    const qsizetype asked = questions();
+    Do(held ? "menu Exit1 while a track record runs" : "menu Exit1", [] { Trigger("Exit1"); });
+    Do("wait for the program to end", [] {
+        for (int n = 0; n < 1500 && Form1->isVisible(); ++n) {
+            QTest::qWait(20);
+        }
+    });
+    if (Form1->isVisible()) {
+        Fail("the program was still open 30 s after File > Exit");
+        return;
+    }
+    if (!held && questions() - asked != calculated) {
+        Fail("File > Exit asked " + std::to_string(questions() - asked) + " close questions of " +
+             std::to_string(calculated) + " calculated windows");
+    }
+    Do("start the program again", [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "BalloonHint") {
+                w->close();
+            }
+        }
+        DestroyApplicationWindows();
+        QApplication::processEvents();
+        StartProgram();
+    });
+    ++figures_.Quits;
 }

@@ -2,6 +2,7 @@
 
 #include "MonkeyDialogs.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,6 +17,7 @@
 class TickProbe;
 class TfrmNeuralNetExtend;
 class TFrmChartBase;
+class TFrmTrackRecord;
 class QDialog;
 class QWidget;
 
@@ -27,16 +29,26 @@ struct TMonkeyFigures {
     long PeakRssKb = 0;    // the largest resident set seen
     long StartRssKb = 0;
     int MessageBoxes = 0;
+    int TrackRecords = 0;  // tests started in a track-record window
+    int Exports = 0;       // steps files written
+    int Quits = 0;         // times the program ended and started again
 };
 
 // A random user of the whole program: the main window with its calculation windows, the two
-// chart windows, the money manager and every dialog, driven offscreen from one seed. After every
+// chart windows, the money manager, the track-record windows, every dialog and quitting (after
+// which the program starts again), driven offscreen from one seed. After every
 // action it checks what must always hold; the first thing that does not ends the run with the seed,
 // the step and the actions that led there.
 class Monkey {
 public:
     // `folder` stands in for the executable's folder and holds the fixtures and every saved file.
-    Monkey(std::uint64_t seed, std::string folder);
+    // The actions a run may take; a seed gives the same run only with the same set.
+    enum class TActions {
+        All,
+        Basic,  // without track-record windows and quitting: the set before they joined the test
+    };
+
+    Monkey(std::uint64_t seed, std::string folder, TActions actions = TActions::All);
     ~Monkey();
 
     // Runs until `actions` are done or `seconds` have passed; false with Failure() set when an
@@ -56,6 +68,7 @@ private:
 
     // --- the pieces of a run ---
     void WriteFixtures();
+    void StartProgram();
     void Do(const std::string& what, const std::function<void()>& action);
     bool Check();
     void Fail(const std::string& why);
@@ -72,23 +85,30 @@ private:
     void ChartAction(TFrmChartBase& chart);
     void MoneyManagerSession();
     void FieldAction(QWidget* window);
+    void TrackRecordSession();
+    void TrackRecordAction(TFrmTrackRecord& window);
+    void Quit();
     TfrmNeuralNetExtend* Calculation();
 
     std::uint64_t seed_;
     std::string folder_;
+    TActions actions_;
     std::mt19937_64 random_;
     MonkeyDialogs dialogs_;
     ui::DialogService* previousDialogs_ = nullptr;
-    std::vector<std::unique_ptr<TickProbe>> probes_;
-    double level_ = 1.33;  // the price level a plausible typed price is near
-    int depth_ = 0;        // nested modal windows
+    std::vector<QPointer<TickProbe>> probes_;  // each goes with its chart
+    double level_ = 1.33;                      // the price level a plausible typed price is near
+    int depth_ = 0;                            // nested modal windows
     qsizetype checkedSaves_ = 0;
+    qsizetype checkedExports_ = 0;
     int foreignErrors_ = 0;  // before this run
+    int eventFaults_ = 0;    // before this run
     TMonkeyFigures figures_;
     std::string failure_;
     bool failed_ = false;
 
-    mutable std::mutex logMutex_;
+    // Timed: a crash report must not wait for ever on the thread it interrupted.
+    mutable std::timed_mutex logMutex_;
     long step_ = 0;
     std::deque<std::string> log_;
 };

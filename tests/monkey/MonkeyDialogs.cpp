@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <utility>
 
 namespace {
 template <typename T>
@@ -48,6 +49,9 @@ bool MonkeyDialogs::InputBox(QWidget*, const QString&, const QString&, QString& 
 
 QString MonkeyDialogs::OpenFileName(QWidget*, const QString&)
 {
+    if (!NextOpen.isEmpty()) {
+        return std::exchange(NextOpen, QString());
+    }
     if (OpenPool.isEmpty() || random_() % 8 == 0) {
         return {};
     }
@@ -62,6 +66,8 @@ QString MonkeyDialogs::SaveFileName(QWidget*, const QString& filter, const QStri
     const QString name = QDir(SaveFolder).filePath(QString("saved_%1.%2").arg(++saves_).arg(defaultSuffix));
     if (filter.contains("SAV")) {
         Saved << name;
+    } else if (filter.contains("Steps")) {
+        Exported << name;
     }
     return name;
 }

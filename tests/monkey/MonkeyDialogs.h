@@ -14,8 +14,10 @@ public:
     explicit MonkeyDialogs(std::mt19937_64& random) : random_(random) {}
 
     QStringList OpenPool;  // files the open dialog picks from
+    QString NextOpen;      // when set, the next open dialog's answer
     QString SaveFolder;    // where saves go, each under a new name
     QStringList Saved;     // calculation files named by a save dialog, in order
+    QStringList Exported;  // steps files named by a save dialog, in order
     QStringList Messages;  // every message box, "caption: text"
     std::function<int(QDialog&)> OnExec;
     bool RealBalloons = true;
