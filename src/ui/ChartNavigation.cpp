@@ -222,6 +222,9 @@ std::pair<double, double> ChartNavigation::Bounded(Axis axis, double lo, double 
     }
     const double at = lo + (hi - lo) * fraction;
     const double newLo = at - span * fraction;
+    if (!Usable(newLo, newLo + span)) {
+        return {lo, hi};  // too narrow or too wide for the doubles: the range stays
+    }
     return {newLo, newLo + span};
 }
 
@@ -265,10 +268,7 @@ void ChartNavigation::ZoomByPercent(double percent)
         const double hi = states_[a].Max;
         const double span = (hi - lo) * (1 - 2 * (percent - 100) * 0.01);
         const auto [newLo, newHi] = Bounded(static_cast<Axis>(a), lo, hi, 0.5, span);
-        target[a] = {false, lo, hi};
-        if (Usable(newLo, newHi)) {
-            target[a] = {false, newLo, newHi};
-        }
+        target[a] = {false, newLo, newHi};
     }
     if (target == states_) {
         return;  // at a limit already
@@ -376,10 +376,7 @@ void ChartNavigation::ZoomAround(QPointF viewPos, double spanFactor)
         const double lo = states_[a].Min;
         const double hi = states_[a].Max;
         const auto [newLo, newHi] = Bounded(axis, lo, hi, Horizontal(axis) ? f.x() : f.y(), (hi - lo) * spanFactor);
-        target[a] = {false, lo, hi};
-        if (Usable(newLo, newHi)) {
-            target[a] = {false, newLo, newHi};
-        }
+        target[a] = {false, newLo, newHi};
     }
     if (target == states_) {
         return;

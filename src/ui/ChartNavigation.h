@@ -108,7 +108,8 @@ private:
     // The limits of an axis for the data it holds now.
     Limits LimitsOf(Axis axis) const;
     // The range with `span` inside the axis's limits, the point `fraction` of the way across [lo, hi]
-    // staying where it is; the whole range with its margin once the span reaches it.
+    // staying where it is; the whole range with its margin once the span reaches it; [lo, hi] itself
+    // when the doubles cannot show the new range.
     std::pair<double, double> Bounded(Axis axis, double lo, double hi, double fraction, double span) const;
     // The notches gathered since the chart last drew, as one zoom.
     void ApplyPendingWheel();

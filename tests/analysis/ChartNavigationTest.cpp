@@ -192,10 +192,7 @@ TEST_F(ChartNavigation, WheelZoomsAroundThePointerDragPansDoubleClickRestores)
     OpenCalculation(Ten());
     Show();
     // One notch in at a quarter of the way across and up: that point stays put, the spans shrink to 80 %.
-    const QPointF at = InPlot(0.25, 0.25);
-    QWheelEvent wheel(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window_.Chart1->viewport(), &wheel);
+    Wheel(InPlot(0.25, 0.25), 1);
     ExpectRanges(2.25 - 2.25 * 0.8, 2.25 + 6.75 * 0.8, 12.25 - 2.25 * 0.8, 12.25 + 6.75 * 0.8);
 
     // Dragging a quarter of the plot to the right and up shows what lies left and below.
@@ -313,15 +310,6 @@ TEST_F(ChartNavigation, NoAxisEverHoldsMoreThanAFewDozenTicks)
         ++step;
         ASSERT_LE(probe.Most, 40) << "after " << what << " (step " << step << ")";
     };
-    const auto wheel = [&](int notches) {
-        const QPointF at = InPlot(0.3, 0.6);
-        for (int n = 0; n < std::abs(notches); ++n) {
-            QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, notches > 0 ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(window_.Chart1->viewport(), &event);
-        }
-        QApplication::processEvents();
-    };
     for (const bool shown : {false, true}) {
         if (shown) {
             OpenCalculation(narrow);
@@ -331,7 +319,7 @@ TEST_F(ChartNavigation, NoAxisEverHoldsMoreThanAFewDozenTicks)
             const bool isWide = data == &wide;
             window_.RefillSeries1(*data);
             check("refill");
-            wheel(isWide ? 100 : -100);
+            Wheel(InPlot(0.3, 0.6), isWide ? 100 : -100);
             check("a hundred wheel notches");
             Click(window_.MoveLeftImage);
             Click(window_.MoveUpImage);
@@ -383,13 +371,7 @@ TEST_F(ChartNavigation, DeepZoomDrawsOnlyTheLinesNearTheVisibleRanges)
     window_.RefillSeries1(typo);
     const QList<QPointF> data = window_.Series1->points();
     Show();
-    const QPointF at = InPlot(0.3, 0);
-    for (int n = 0; n < 100; ++n) {
-        QWheelEvent event(at, window_.Chart1->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window_.Chart1->viewport(), &event);
-    }
-    QApplication::processEvents();
+    Wheel(InPlot(0.3, 0), 100);
     const double xlo = At(Axis::Bottom)->min();
     const double xhi = At(Axis::Bottom)->max();
     const double ylo = At(Axis::Left)->min();

@@ -136,6 +136,7 @@ TEST(QtDialogService, ShellGetsWebAddressesAsTheyAreAndPathsAsFiles)
 
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 // A window of fixed size larger than the screen (a laptop at twice the scale) keeps every control
 // reachable: they move into a scrolled page, and the window fits the screen.
@@ -171,6 +172,21 @@ TEST(ScreenFit, AWindowLargerThanTheScreenScrollsItsControls)
     ui::FitToScreen(&fits);
     EXPECT_TRUE(fits.findChildren<QScrollArea*>().isEmpty());
     EXPECT_EQ(fits.size(), QSize(200, 100));
+
+    // A window with a layout shrinks to the screen, never below what its controls need.
+    QWidget laidOut;
+    auto* layout = new QVBoxLayout(&laidOut);
+    auto* least = new QLabel("least", &laidOut);
+    least->setMinimumSize(150, 80);
+    layout->addWidget(least);
+    laidOut.resize(screen.width() + 300, screen.height() + 200);
+    ui::FitToScreen(&laidOut);
+    EXPECT_LE(laidOut.width(), screen.width());
+    EXPECT_LE(laidOut.height(), screen.height());
+    EXPECT_TRUE(laidOut.findChildren<QScrollArea*>().isEmpty());
+    least->setMinimumSize(screen.width() + 100, 80);
+    ui::FitToScreen(&laidOut);
+    EXPECT_GE(laidOut.width(), screen.width() + 100);
 }
 
 // An error that no handler caught, here in a paint, neither leaves the event nor opens a box inside

@@ -35,8 +35,13 @@ constexpr int kLegendTop = 10;
 constexpr int kColumnGap = 14;
 const QRect kReadoutPlace(kRightEdge - 112, 440, 112, 44);
 
-// One unit of the last decimal the prices are written with.
-double PriceResolution(int decimals) { return std::pow(10.0, -std::clamp(decimals, 0, 10)); }
+// About eight price labels, on the left with at least the prices' decimals (deep in a zoom they take
+// more); a zoom in stops at a few units of the prices' last decimal.
+ui::TTickPolicy PricePolicy(ui::ChartNavigation::Axis axis, int decimals)
+{
+    const int shown = std::clamp(decimals, 0, 10);
+    return {8, 0, axis == ui::ChartNavigation::Axis::Left ? shown : -1, std::pow(10.0, -shown)};
+}
 
 QFont Font(const char* family, int points, bool bold)
 {
@@ -191,8 +196,7 @@ void TFrmChartBase::StartNavigation()
     // About eight price labels; positions are whole numbers, so never a step below one.
     using Axis = ui::ChartNavigation::Axis;
     for (const Axis axis : {Axis::Left, Axis::Right}) {
-        Navigation->SetTickPolicy(axis, {8, 0, axis == Axis::Left ? std::clamp(readoutDecimals_, 0, 10) : -1,
-                                         PriceResolution(readoutDecimals_)});
+        Navigation->SetTickPolicy(axis, PricePolicy(axis, readoutDecimals_));
     }
     for (const Axis axis : {Axis::Top, Axis::Bottom}) {
         Navigation->SetTickPolicy(axis, {12, 1, -1, 1});  // whole bars
@@ -264,11 +268,8 @@ void TFrmChartBase::SetLeftAxisFormat(std::int32_t decimals)
     LeftAxis()->setLabelFormat(QString::fromStdString(analysis::AxisLabelFormat(decimals)));
     readoutDecimals_ = decimals;
     if (Navigation != nullptr) {
-        // Deep in a zoom the labels take more decimals than the prices have.
         for (const auto axis : {ui::ChartNavigation::Axis::Left, ui::ChartNavigation::Axis::Right}) {
-            Navigation->SetTickPolicy(axis,
-                                      {8, 0, axis == ui::ChartNavigation::Axis::Left ? std::clamp(decimals, 0, 10) : -1,
-                                       PriceResolution(decimals)});
+            Navigation->SetTickPolicy(axis, PricePolicy(axis, decimals));
         }
     }
 }
