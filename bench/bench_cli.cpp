@@ -60,7 +60,6 @@ void BM_TwoTeachings(benchmark::State& state)
             const std::size_t t = 50 + k * stride;
             // The same draws as the walk-forward step at this bar.
             const std::uint64_t seed = calc::StepSeed(1, t);
-            rt::Random::SetSeedSource([seed] { return seed; });
             const std::vector<double> ten(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 9,
                                           kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
             const std::vector<double> fifty(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 49,
@@ -69,12 +68,12 @@ void BM_TwoTeachings(benchmark::State& state)
                  {calc::ShortTermInput(ten, 30, 30, 10000),
                   calc::LongTermInput(fifty, {ten[6], ten[7], ten[8], ten[9]}, ten[9], 30, 30, 10000)}) {
                 neural::TNeuralNetExtended net(nullptr);
+                net.Random.SeedSource = rt::Random::FixedSeed(seed);
                 calc::ApplySignalNetworkSettings(net);
                 benchmark::DoNotOptimize(calc::RunSignalPipeline(net, input, std::string()).Predicted);
             }
         }
     }
-    rt::Random::SetSeedSource(nullptr);
 }
 BENCHMARK(BM_TwoTeachings)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -44,11 +44,12 @@ std::string WriteTrainingFile(int patterns)
     return path;
 }
 
-void BM_Teach(benchmark::State& state)
+void Teach(benchmark::State& state, neural::TProcessor processor)
 {
     const std::string path = WriteTrainingFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         neural::TNeuralNetExtended net(nullptr);
+        net.Processor = processor;
         calc::ApplySignalNetworkSettings(net);
         calc::PrepareSignalTeaching(net, path);
         net.TeachFromFields();
@@ -56,38 +57,31 @@ void BM_Teach(benchmark::State& state)
     }
     std::remove(path.c_str());
 }
+void BM_Teach(benchmark::State& state) { Teach(state, neural::BestProcessor()); }
 BENCHMARK(BM_Teach)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
 
 // The same on the two-lane pass that processors without AVX2 take.
-void BM_TeachTwoLanes(benchmark::State& state)
-{
-    neural::TNeuralNetBP::AllowAvx2 = false;
-    BM_Teach(state);
-    neural::TNeuralNetBP::AllowAvx2 = true;
-}
+void BM_TeachTwoLanes(benchmark::State& state) { Teach(state, neural::TProcessor::TwoLanes); }
 BENCHMARK(BM_TeachTwoLanes)->Arg(6)->Arg(46)->Unit(benchmark::kMillisecond);
 
-// As many networks as a pack holds (4 with AVX2), each from its own seed, taught side by side:
+// As many networks as a pack holds (8 with AVX2), each from its own seed, taught side by side:
 // against BM_Teach, the cost of one network is this divided by the pack's width.
 void BM_TeachPack(benchmark::State& state)
 {
     const std::string path = WriteTrainingFile(static_cast<int>(state.range(0)));
-    const std::size_t width = neural::TPackTeacher::Width();
+    const std::size_t width = neural::TPackTeacher::Width(neural::BestProcessor());
     for (auto _ : state) {
         std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
         std::vector<neural::TNeuralNetBP*> nets;
-        std::vector<rt::Random::TSource> sources(width);
-        std::vector<rt::Random::TSource*> random;
         for (std::size_t k = 0; k < width; ++k) {
             owned.push_back(std::make_unique<neural::TNeuralNetExtended>(nullptr));
             calc::ApplySignalNetworkSettings(*owned.back());
             calc::PrepareSignalTeaching(*owned.back(), path);
             owned.back()->LoadPatternsFromFields();
             nets.push_back(owned.back().get());
-            sources[k].SeedSource = [k] { return 7 + k; };
-            random.push_back(&sources[k]);
+            owned.back()->Random.SeedSource = rt::Random::FixedSeed(7 + k);
         }
-        benchmark::DoNotOptimize(neural::TPackTeacher::Teach(nets, random).data());
+        benchmark::DoNotOptimize(neural::TPackTeacher::Teach(nets).data());
     }
     state.counters["networks"] = static_cast<double>(width);
     std::remove(path.c_str());

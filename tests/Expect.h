@@ -29,15 +29,3 @@ std::string MessageOf(F action)
     }
     return "no error";
 }
-
-// The process-wide random source reseeds from `seed` instead of the clock while this lives.
-class FixedSeed {
-public:
-    explicit FixedSeed(std::uint64_t seed)
-    {
-        rt::Random::SetSeedSource([seed] { return seed; });
-    }
-    ~FixedSeed() { rt::Random::SetSeedSource(nullptr); }
-    FixedSeed(const FixedSeed&) = delete;
-    FixedSeed& operator=(const FixedSeed&) = delete;
-};

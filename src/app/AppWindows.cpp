@@ -18,9 +18,10 @@ TFrmSetMAOptions* FrmSetMAOptions = nullptr;
 TFrmOptions* FrmOptions = nullptr;
 TFrmAbout* FrmAbout = nullptr;
 
-TForm1* CreateApplicationWindows()
+TForm1* CreateApplicationWindows(const rt::Random::TSeedSource& seeds)
 {
     Form1 = new TForm1;
+    Form1->SeedSource = seeds;
     frmNeuralNetExtend = Form1->new1Click();
     // Closing a calculation window destroys it; the reference must not outlive it.
     QObject::connect(frmNeuralNetExtend, &QObject::destroyed, [] { frmNeuralNetExtend = nullptr; });

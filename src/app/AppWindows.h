@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Random.h"
+
 class TForm1;
 class TfrmNeuralNetExtend;
 class TFrmSupportLines;
@@ -21,6 +23,7 @@ extern TFrmSetMAOptions* FrmSetMAOptions;
 extern TFrmOptions* FrmOptions;  // only while the options dialog is open
 extern TFrmAbout* FrmAbout;      // only while the about dialog is open
 
-// Creates the windows of start-up in their order; the main window is returned, not yet shown.
-TForm1* CreateApplicationWindows();
+// Creates the windows of start-up in their order; the main window is returned, not yet shown. Its
+// calculation windows reseed from `seeds` (empty: the clock).
+TForm1* CreateApplicationWindows(const rt::Random::TSeedSource& seeds = {});
 void DestroyApplicationWindows();

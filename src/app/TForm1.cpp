@@ -157,6 +157,7 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
     auto* calc = new TfrmNeuralNetExtend(TeachingLock);
+    calc->SetSeedSource(SeedSource);
     calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
     calc->OnHelpCommand = [this] { DetailedInstructions1Click(); };

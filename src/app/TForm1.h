@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Random.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -26,6 +28,8 @@ public:
     TTeachingLock* TeachingLock;
     // The program's own help window, made when first asked for.
     TFrmHelp* FrmHelp = nullptr;
+    // Handed to every calculation window made from now on; empty (the default) is the clock.
+    rt::Random::TSeedSource SeedSource;
 
     // The active child window as a calculation window, or nullptr.
     TfrmNeuralNetExtend* ActiveCalculation() const;

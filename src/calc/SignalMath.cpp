@@ -50,10 +50,10 @@ void WeightedPercentages(const std::vector<double>& series, const std::array<int
     }
 }
 
-double FreshShift()
+double FreshShift(rt::Random::TSource& random)
 {
-    rt::Random::Randomize();
-    return rt::Random::NextDouble();
+    random.Randomize();
+    return random.NextDouble();
 }
 
 TDecision Decide(float buy, float sell, double factor, double price, double margin, std::int32_t stopLoss,

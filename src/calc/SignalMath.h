@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Random.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,8 +27,8 @@ std::string TrainingText(const std::vector<double>& values);
 // [0, 1)) moved from the larger side to the smaller. Values are compared in single precision.
 void WeightedPercentages(const std::vector<double>& series, const std::array<int, 10>& weights, double r, float& buy,
                          float& sell);
-// The shift r: the process-wide generator is reseeded from the clock, then drawn once.
-double FreshShift();
+// The shift r: `random` is reseeded from its seed source (the clock unless fixed), then drawn once.
+double FreshShift(rt::Random::TSource& random);
 
 struct TDecision {
     std::int32_t Signal = kNoTrade;

@@ -163,7 +163,7 @@ TSignalOutput FinishSignal(neural::TNeuralNetExtended& net, const TSignalInput& 
 
     float buy = 0;
     float sell = 0;
-    WeightedPercentages(out.Series, input.Weights, FreshShift(), buy, sell);
+    WeightedPercentages(out.Series, input.Weights, FreshShift(net.Random), buy, sell);
     out.Decision = Decide(buy, sell, input.Factor, input.CurrentPrice, net.MaxTestErrorValue, input.StopLossPips,
                           input.TakeProfitPips, input.PipDivisor);
     return out;

@@ -4,7 +4,6 @@
 #include "neural/PackTeacher.h"
 #include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
-#include "runtime/Random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +11,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace calc {
 
@@ -27,33 +24,13 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
     return z ^ (z >> 31);
 }
 
-// Every reseed of this thread's generator takes `seed` while it lives.
-class ThreadSeed {
-public:
-    explicit ThreadSeed(const std::uint64_t* seed) : fixed_(seed != nullptr)
-    {
-        if (fixed_) {
-            const std::uint64_t value = *seed;
-            previous_ = rt::Random::SetSeedSource([value] { return value; });
-        }
-    }
-    ~ThreadSeed()
-    {
-        if (fixed_) {
-            rt::Random::SetSeedSource(std::move(previous_));
-        }
-    }
-    ThreadSeed(const ThreadSeed&) = delete;
-    ThreadSeed& operator=(const ThreadSeed&) = delete;
-
-private:
-    bool fixed_;
-    std::function<std::uint64_t()> previous_;
-};
-
-TSignalOutput Run(const TSignalInput& input)
+TSignalOutput Run(const TSignalInput& input, const std::uint64_t* seed, neural::TProcessor processor)
 {
     neural::TNeuralNetExtended net(nullptr);
+    if (seed != nullptr) {
+        net.Random.SeedSource = rt::Random::FixedSeed(*seed);
+    }
+    net.Processor = processor;
     ApplySignalNetworkSettings(net);
     return RunSignalPipeline(net, input, std::string());
 }
@@ -63,17 +40,17 @@ TSignalOutput Run(const TSignalInput& input)
 std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t); }
 
 TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed,
-                        TTerms terms)
+                        TTerms terms, neural::TProcessor processor)
 {
     const TCalculateInputs inputs = CalculateInputsOf(settings, LoadedRows(prices));
-    const ThreadSeed fixed(seed);
     TSignals signals;
     if (terms == TTerms::OneAfterOther) {
-        signals.Short = Run(*inputs.Short);
-        signals.Long = Run(*inputs.Long);
+        signals.Short = Run(*inputs.Short, seed, processor);
+        signals.Long = Run(*inputs.Long, seed, processor);
         return signals;
     }
-    rt::TParallelJobs both({[&] { signals.Short = Run(*inputs.Short); }, [&] { signals.Long = Run(*inputs.Long); }});
+    rt::TParallelJobs both({[&] { signals.Short = Run(*inputs.Short, seed, processor); },
+                            [&] { signals.Long = Run(*inputs.Long, seed, processor); }});
     both.Wait();
     for (std::size_t term = 0; term < 2; ++term) {
         if (both.Error(term)) {
@@ -84,7 +61,8 @@ TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings
 }
 
 std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
-                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds)
+                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds,
+                                            neural::TProcessor processor)
 {
     const std::size_t count = histories.size();
     std::vector<TCalculateInputs> inputs;
@@ -97,28 +75,22 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
          {std::pair{&TCalculateInputs::Short, &TSignals::Short}, std::pair{&TCalculateInputs::Long, &TSignals::Long}}) {
         std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
         std::vector<neural::TNeuralNetBP*> nets;
-        std::vector<rt::Random::TSource> sources(count);
-        std::vector<rt::Random::TSource*> random;
         std::vector<TPreparedSignal> prepared;
         for (std::size_t k = 0; k < count; ++k) {
-            const std::uint64_t seed = seeds[k];
-            sources[k].SeedSource = [seed] { return seed; };
-            random.push_back(&sources[k]);
             owned.push_back(std::make_unique<neural::TNeuralNetExtended>(nullptr));
             neural::TNeuralNetExtended& net = *owned.back();
+            net.Random.SeedSource = rt::Random::FixedSeed(seeds[k]);
             nets.push_back(&net);
-            const rt::Random::TDrawFrom draws(sources[k]);
             ApplySignalNetworkSettings(net);
             prepared.push_back(PrepareSignal(*(inputs[k].*input)));
             PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
             net.LoadPatternsFromFields();
         }
-        const std::vector<std::exception_ptr> errors = neural::TPackTeacher::Teach(nets, random);
+        const std::vector<std::exception_ptr> errors = neural::TPackTeacher::Teach(nets, processor);
         for (std::size_t k = 0; k < count; ++k) {
             if (errors[k]) {
                 std::rethrow_exception(errors[k]);
             }
-            const rt::Random::TDrawFrom draws(sources[k]);
             signals[k].*output = FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
         }
     }
@@ -194,7 +166,7 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     std::vector<TStepResult> results(bars.size());
     // A worker takes a batch of steps at a time: a pack's worth when their networks are taught in
     // packs, one otherwise.
-    const std::size_t batch = options.Teaching == TTeaching::Packs ? neural::TPackTeacher::Width() : 1;
+    const std::size_t batch = options.Teaching == TTeaching::Packs ? neural::TPackTeacher::Width(options.Processor) : 1;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::exception_ptr failure;
@@ -218,9 +190,10 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                 }
                 std::vector<TSignals> signals;
                 if (batch == 1) {
-                    signals.push_back(ComputeSignals(known.front(), options.Settings, &seeds.front()));
+                    signals.push_back(ComputeSignals(known.front(), options.Settings, &seeds.front(),
+                                                     TTerms::OneAfterOther, options.Processor));
                 } else {
-                    signals = ComputeSignalsInPacks(known, options.Settings, seeds);
+                    signals = ComputeSignalsInPacks(known, options.Settings, seeds, options.Processor);
                 }
                 for (std::size_t k = first; k < last; ++k) {
                     const std::size_t t = bars[k];
@@ -259,23 +232,11 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
             }
         }
     };
-    // More threads than steps would only wait; and when the system gives fewer threads than asked
-    // for, those that started share the steps (every step is taken from `next`).
+    // More threads than steps would only wait; every worker takes its batches from `next`, so those
+    // the system starts share the steps whatever it refuses.
     const std::size_t jobs =
         std::clamp<std::size_t>(options.Jobs, 1, std::max<std::size_t>((bars.size() + batch - 1) / batch, 1));
-    std::vector<std::thread> threads;
-    threads.reserve(jobs - 1);
-    for (std::size_t j = 1; j < jobs; ++j) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    rt::TParallelJobs(std::vector<std::function<void()>>(jobs, work)).Wait();
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/CalculateInputs.h"
+#include "neural/Processor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,8 @@ enum class TTerms { OneAfterOther, Together };
 // Both signals from the newest prices of `prices` (at least ten), taught in memory. With
 // `seed`, every draw of the computation comes from it, so the result repeats.
 TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings,
-                        const std::uint64_t* seed = nullptr, TTerms terms = TTerms::OneAfterOther);
+                        const std::uint64_t* seed = nullptr, TTerms terms = TTerms::OneAfterOther,
+                        neural::TProcessor processor = neural::BestProcessor());
 
 // The 95 % Wilson score interval of `wins` successes among `trials`.
 struct TInterval {
@@ -66,6 +68,7 @@ struct TBacktestOptions {
     unsigned Jobs = 1;
     std::uint64_t Seed = 1;
     TTeaching Teaching = TTeaching::Packs;
+    neural::TProcessor Processor = neural::BestProcessor();
     // Only this share of the steps: shard `Shard` (from 1) of `Shards`.
     std::size_t Shard = 1;
     std::size_t Shards = 1;
@@ -82,7 +85,8 @@ struct TBacktestOptions {
 // The signals of several histories at once, history k drawing from `seeds[k]` as ComputeSignals
 // does from its seed: every term's network taught in a pack with the others of its term.
 std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
-                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds);
+                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds,
+                                            neural::TProcessor processor = neural::BestProcessor());
 
 // The first bar a step is taken at, with kLongTermPrices prices before it.
 inline constexpr std::size_t kFirstStepBar = kLongTermPrices;

@@ -271,22 +271,12 @@ double TeachEpochLogisticAvx2(TFlatNet& f, TNeuralNetBP& net, const TVectorInt& 
 
 }  // namespace
 
-#if defined(__x86_64__)
-bool ProcessorHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#else
-bool ProcessorHasAvx2() { return false; }
-#endif
-
 // --- the teacher -----------------------------------------------------------------------------
 
-TLaneTeacher::TLaneTeacher(TNeuralNetBP& net)
-    : net_(net), pass_(!net.KeepsLogisticTransfer()      ? TPass::ByNeuron
-                       : TNeuralNetBP::TeachesWithAvx2() ? TPass::LogisticAvx2
-                                                         : TPass::Logistic)
+TLaneTeacher::TLaneTeacher(TNeuralNetBP& net, TProcessor processor)
+    : net_(net), pass_(!net.KeepsLogisticTransfer() ? TPass::ByNeuron
+                       : RunsAvx2(processor)        ? TPass::LogisticAvx2
+                                                    : TPass::Logistic)
 {
     net_.teacher_ = this;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "neural/NeuralBaseComp.h"
+#include "neural/Processor.h"
 
 #include <cstddef>
 #include <memory>
@@ -28,9 +29,6 @@ struct TFlatNet {
     void Store(const std::vector<std::unique_ptr<TLayer>>& layers) const;
 };
 
-// Whether this processor has AVX2, whatever teaching is allowed to use.
-bool ProcessorHasAvx2();
-
 // Owns the flat copy for the length of one teaching. The neuron objects stay the network's
 // state: the copy is taken from them before the first pattern, handed back whenever something
 // outside the pattern loop may look (the test patterns, an epoch handler), taken again after
@@ -40,7 +38,8 @@ bool ProcessorHasAvx2();
 // trust the shape that Teach checked and skip their checks.
 class TLaneTeacher {
 public:
-    explicit TLaneTeacher(TNeuralNetBP& net);
+    // Teaches on the passes of `processor` where the network keeps the logistic transfer.
+    TLaneTeacher(TNeuralNetBP& net, TProcessor processor);
     ~TLaneTeacher();
     TLaneTeacher(const TLaneTeacher&) = delete;
     TLaneTeacher& operator=(const TLaneTeacher&) = delete;

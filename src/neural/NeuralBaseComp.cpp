@@ -36,10 +36,10 @@ TNeuron::~TNeuron()
     Layer = nullptr;
 }
 
-void TNeuron::RandomWeights()
+void TNeuron::RandomWeights(rt::Random::TSource& random)
 {
     for (double& w : Weights) {
-        w = rt::Random::NextDouble();
+        w = random.NextDouble();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "neural/NeuralBaseTypes.h"
 #include "neural/NeuralErrors.h"
 #include "runtime/Component.h"
+#include "runtime/Random.h"
 
 #include <functional>
 #include <memory>
@@ -30,8 +31,8 @@ public:
     TVectorFloat Weights;
     TLayer* Layer;
 
-    // Every weight uniform in [0, 1) from the process-wide generator.
-    virtual void RandomWeights();
+    // Every weight uniform in [0, 1) from `random`.
+    virtual void RandomWeights(rt::Random::TSource& random);
     // Weighted sum of the inputs; only as many weights as inputs take part. Too few weights raise
     // the weight-index error before anything changes.
     virtual void CalcOutput(const TVectorFloat& inputs);

@@ -511,23 +511,23 @@ void TNeuralNetBP::Test()
 
 void TNeuralNetBP::InitWeights()
 {
-    rt::Random::Randomize();
+    Random.Randomize();
     for (int a = 1; a < LayersCount(); ++a) {
         TLayer& layer = Layers(a);
         for (int j = 0; j < layer.NeuronsCount(); ++j) {
-            layer.Neuron(j).RandomWeights();
+            layer.Neuron(j).RandomWeights(Random);
         }
     }
 }
 
 void TNeuralNetBP::Shake()
 {
-    rt::Random::Randomize();
+    Random.Randomize();
     for (int a = 1; a < LayersCount(); ++a) {
         TLayer& layer = Layers(a);
         for (int j = 0; j < layer.NeuronsCount(); ++j) {
             for (double& w : layer.Neuron(j).Weights) {
-                w = w + rt::Random::NextDouble() * 0.1 - 0.05;
+                w = w + Random.NextDouble() * 0.1 - 0.05;
             }
         }
     }
@@ -539,14 +539,12 @@ void TNeuralNetBP::ShufflePatterns()
 {
     std::iota(PatternOrder.begin(), PatternOrder.end(), 0);
     for (std::size_t i = PatternOrder.size(); i > 1; --i) {
-        const auto j = static_cast<std::size_t>(rt::Random::NextInt(static_cast<std::int32_t>(i)));
+        const auto j = static_cast<std::size_t>(Random.NextInt(static_cast<std::int32_t>(i)));
         std::swap(PatternOrder[i - 1], PatternOrder[j]);
     }
 }
 
 bool TNeuralNetBP::KeepsLogisticTransfer() const { return typeid(*this) == typeid(TNeuralNetBP); }
-
-bool TNeuralNetBP::TeachesWithAvx2() { return AllowAvx2.load(std::memory_order_relaxed) && ProcessorHasAvx2(); }
 
 bool TNeuralNetBP::ShapeTrusted() const { return teacher_ != nullptr && teacher_->ShapeTrusted(); }
 
@@ -558,7 +556,7 @@ void TNeuralNetBP::BeginTeach()
         InitWeights();
         CurrentEpoch = 1;
     }
-    rt::Random::Randomize();
+    Random.Randomize();
     PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
     Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
     TeachStopped = false;
@@ -568,7 +566,7 @@ void TNeuralNetBP::Teach()
 {
     BeginTeach();
     // The epochs run on the teacher's flat copy; it hands the weights back however Teach ends.
-    TLaneTeacher teacher(*this);
+    TLaneTeacher teacher(*this, Processor);
     TeachEpochs(teacher, ShapeVersion_);
 }
 

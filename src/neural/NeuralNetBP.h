@@ -1,9 +1,8 @@
 #pragma once
 
 #include "neural/NeuralBaseComp.h"
+#include "neural/Processor.h"
 #include "runtime/StringList.h"
-
-#include <atomic>
 
 namespace neural {
 
@@ -41,11 +40,11 @@ public:
     // Whether OnEpochPassed may read or change the neurons while teaching runs. When it does
     // neither (a progress display), teaching keeps its working copy between epochs.
     bool EpochHandlerSeesNeurons = true;
-    // Whether teaching may use AVX2 where the processor has it. The numbers are the same either
-    // way; turning it off runs the two-lane pass that other processors take.
-    static inline std::atomic<bool> AllowAvx2 = true;
-    // Whether teaching now runs four lanes to an AVX2 register.
-    static bool TeachesWithAvx2();
+    // The draws of the initial weights, the shakes and the pattern orders. Its seed source is the
+    // clock unless the caller fixes one.
+    rt::Random::TSource Random;
+    // The passes teaching runs; the numbers are the same on each.
+    TProcessor Processor = BestProcessor();
 
     // --- state ---
     TVectorFloat Desired;

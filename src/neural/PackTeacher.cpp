@@ -28,7 +28,6 @@ struct TPackTeacher::TPack {
 
     // A lane each.
     std::vector<TNeuralNetBP*> Net;  // nullptr: parked
-    std::vector<rt::Random::TSource*> Random;
     std::vector<unsigned> CheckedShape;
     std::vector<bool> Loaded;  // the lane holds the network's state, newer than its objects
     // This epoch's patterns in each lane's order: pattern k's input i of lane l at
@@ -487,16 +486,16 @@ void PackEpochAvx2(TPackTeacher::TPack& p) { PackEpochSse2(p); }
 
 // --- the teacher -----------------------------------------------------------------------------
 
-std::size_t TPackTeacher::Width() { return TNeuralNetBP::TeachesWithAvx2() ? 8 : 4; }
+std::size_t TPackTeacher::Width(TProcessor processor) { return RunsAvx2(processor) ? 8 : 4; }
 
 void TPackTeacher::Begin(TNeuralNetBP& net) { net.BeginTeach(); }
 void TPackTeacher::Shuffle(TNeuralNetBP& net) { net.ShufflePatterns(); }
 bool TPackTeacher::LooksAtNeurons(const TNeuralNetBP& net) { return net.EpochLooksAtNeurons(); }
 unsigned TPackTeacher::ShapeVersion(const TNeuralNetBP& net) { return net.ShapeVersion_; }
 
-void TPackTeacher::FinishAlone(TNeuralNetBP& net, unsigned checkedShape)
+void TPackTeacher::FinishAlone(TNeuralNetBP& net, unsigned checkedShape, TProcessor processor)
 {
-    TLaneTeacher teacher(net);
+    TLaneTeacher teacher(net, processor);
     net.TeachEpochs(teacher, checkedShape);
 }
 
@@ -514,19 +513,17 @@ std::vector<std::size_t> LayerSizes(const TNeuralNetBP& net)
 
 }  // namespace
 
-std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNetBP*>& nets,
-                                                    const std::vector<rt::Random::TSource*>& random)
+std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNetBP*>& nets, TProcessor processor)
 {
     std::vector<std::exception_ptr> errors(nets.size());
     const auto guarded = [&](std::size_t k, auto body) {
-        const rt::Random::TDrawFrom draws(*random[k]);
         try {
             body(*nets[k]);
         } catch (...) {
             errors[k] = std::current_exception();
         }
     };
-    // Begun as Teach begins, each from its own source; the pack takes those of the first one's
+    // Begun as Teach begins; the pack takes those of the first one's
     // shape, the others go on alone.
     std::vector<std::size_t> packed;
     for (std::size_t k = 0; k < nets.size(); ++k) {
@@ -545,10 +542,10 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
         if (fits) {
             packed.push_back(k);
         } else {
-            guarded(k, [](TNeuralNetBP& alone) { FinishAlone(alone, ShapeVersion(alone)); });
+            guarded(k, [processor](TNeuralNetBP& alone) { FinishAlone(alone, ShapeVersion(alone), processor); });
         }
     }
-    const std::size_t width = Width();
+    const std::size_t width = Width(processor);
     for (std::size_t first = 0; first < packed.size(); first += width) {
         TPack p;
         p.Lanes = width;
@@ -572,7 +569,6 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
         p.PatternIn.assign(p.Patterns * p.Size.front() * width, 0.0);
         p.PatternOut.assign(p.Patterns * p.Size.back() * width, 0.0);
         p.Net.assign(width, nullptr);
-        p.Random.assign(width, nullptr);
         p.CheckedShape.assign(width, 0);
         p.Loaded.assign(width, false);
         p.Error.assign(width, nullptr);
@@ -581,7 +577,6 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
             if (first + l < packed.size()) {
                 index[l] = packed[first + l];
                 p.Net[l] = nets[index[l]];
-                p.Random[l] = random[index[l]];
                 p.CheckedShape[l] = ShapeVersion(*p.Net[l]);
                 p.Load(l);
             } else {
@@ -607,7 +602,6 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                 if (net == nullptr) {
                     continue;
                 }
-                const rt::Random::TDrawFrom draws(*p.Random[l]);
                 try {
                     if (net->CurrentEpoch > net->EpochCount()) {
                         leave(l, nullptr);
@@ -620,7 +614,7 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                         const unsigned checked = p.CheckedShape[l];
                         p.Loaded[l] = false;
                         leave(l, nullptr);
-                        FinishAlone(*net, checked);
+                        FinishAlone(*net, checked, processor);
                         continue;
                     }
                     if (!p.Loaded[l]) {
@@ -671,7 +665,6 @@ std::vector<std::exception_ptr> TPackTeacher::Teach(const std::vector<TNeuralNet
                 if (net == nullptr) {
                     continue;
                 }
-                const rt::Random::TDrawFrom draws(*p.Random[l]);
                 try {
                     net->TeachIdentified = static_cast<int>(p.Identified[l]);
                     net->CurrentMaxTeachError = p.MaxError[l];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/Random.h"
+#include "neural/Processor.h"
 
 #include <cstddef>
 #include <exception>
@@ -20,13 +20,13 @@ class TNeuralNetBP;
 // pattern count than the first, or with their own transfer function, are taught one by one.
 class TPackTeacher {
 public:
-    // Networks side by side: 4 with AVX2 (where teaching may use it), 2 otherwise.
-    static std::size_t Width();
+    // Networks side by side: 8 on AVX2 (two registers of four lanes), 4 otherwise (two of two).
+    static std::size_t Width(TProcessor processor);
 
-    // Teaches every network of `nets`, network k drawing from `random[k]` (the two lists have the
-    // same length). The error each one raised, or none, at its index.
+    // Teaches every network of `nets`, each drawing from its own random source, on the passes of
+    // `processor`. The error each one raised, or none, at its index.
     static std::vector<std::exception_ptr> Teach(const std::vector<TNeuralNetBP*>& nets,
-                                                 const std::vector<rt::Random::TSource*>& random);
+                                                 TProcessor processor = BestProcessor());
 
     // The networks' values side by side, known only to the pass.
     struct TPack;
@@ -38,7 +38,7 @@ private:
     static bool LooksAtNeurons(const TNeuralNetBP& net);
     static unsigned ShapeVersion(const TNeuralNetBP& net);
     // The rest of a teaching that left its pack, on a teacher of its own.
-    static void FinishAlone(TNeuralNetBP& net, unsigned checkedShape);
+    static void FinishAlone(TNeuralNetBP& net, unsigned checkedShape, TProcessor processor);
 };
 
 }  // namespace neural

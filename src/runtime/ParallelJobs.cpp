@@ -1,12 +1,9 @@
 #include "runtime/ParallelJobs.h"
 
-#include "runtime/Random.h"
-
 namespace rt {
 
 TParallelJobs::TParallelJobs(std::vector<std::function<void()>> jobs, std::function<void()> onDone)
-    : jobs_(std::move(jobs)), onDone_(std::move(onDone)), seeds_(Random::SeedSourceOfThisThread()),
-      errors_(jobs_.size()), left_(jobs_.size())
+    : jobs_(std::move(jobs)), onDone_(std::move(onDone)), errors_(jobs_.size()), left_(jobs_.size())
 {
     if (jobs_.empty()) {
         if (onDone_) {
@@ -23,9 +20,7 @@ TParallelJobs::TParallelJobs(std::vector<std::function<void()>> jobs, std::funct
         }
     }
     if (threads_.empty()) {
-        const auto own = Random::SetSeedSource(seeds_);
         Work();
-        Random::SetSeedSource(own);
     }
 }
 
@@ -44,7 +39,6 @@ void TParallelJobs::Work()
 {
     for (std::size_t k = next_++; k < jobs_.size(); k = next_++) {
         try {
-            Random::SetSeedSource(seeds_);
             jobs_[k]();
         } catch (...) {
             errors_[k] = std::current_exception();

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -10,11 +9,9 @@
 
 namespace rt {
 
-// Runs jobs at the same time, each on a thread of its own. Every job starts from a fresh copy of
-// the seed source of the thread that made this object, so its random numbers are the same whether
-// the jobs run together or one after another. Where the system refuses a thread, the threads that
-// started take its jobs too; where it refuses every one, the jobs run on the calling thread before
-// the constructor returns.
+// Runs jobs at the same time, each on a thread of its own. Where the system refuses a thread, the
+// threads that started take its jobs too; where it refuses every one, the jobs run on the calling
+// thread before the constructor returns.
 class TParallelJobs {
 public:
     // `onDone` runs once, on the thread that ends the last job, after every job's error is kept; it
@@ -36,7 +33,6 @@ private:
 
     std::vector<std::function<void()>> jobs_;
     std::function<void()> onDone_;
-    std::function<std::uint64_t()> seeds_;
     std::vector<std::exception_ptr> errors_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> left_;

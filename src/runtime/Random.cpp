@@ -1,7 +1,6 @@
 #include "runtime/Random.h"
 
 #include <chrono>
-#include <utility>
 
 namespace rt::Random {
 
@@ -16,31 +15,6 @@ std::uint64_t SplitMix(std::uint64_t& x)
 }
 
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-// One source per thread: the window's thread sees the process-wide seed source it always had, and
-// parallel computations (each step of a walk-forward test) draw independently. A TDrawFrom puts
-// another in its place for a while.
-TSource& ThreadSource()
-{
-    thread_local TSource own;
-    return own;
-}
-
-TSource*& CurrentSource()
-{
-    thread_local TSource* current = nullptr;
-    return current;
-}
-
-TSource& Current()
-{
-    TSource* current = CurrentSource();
-    return current != nullptr ? *current : ThreadSource();
-}
-
-TGenerator& TheGenerator() { return Current().Generator; }
-
-std::function<std::uint64_t()>& SeedSource() { return Current().SeedSource; }
 
 std::uint64_t ClockSeed()
 {
@@ -70,29 +44,21 @@ std::uint64_t TGenerator::Next()
     return result;
 }
 
-TDrawFrom::TDrawFrom(TSource& source) : previous_(std::exchange(CurrentSource(), &source)) {}
+TSeedSource FixedSeed(std::uint64_t seed)
+{
+    return [seed] { return seed; };
+}
 
-TDrawFrom::~TDrawFrom() { CurrentSource() = previous_; }
+void TSource::Randomize() { Generator.Seed(SeedSource ? SeedSource() : ClockSeed()); }
 
-void Randomize() { TheGenerator().Seed(SeedSource() ? SeedSource()() : ClockSeed()); }
+double TSource::NextDouble() { return static_cast<double>(Generator.Next() >> 11) * 0x1.0p-53; }
 
-void Seed(std::uint64_t seed) { TheGenerator().Seed(seed); }
-
-double NextDouble() { return static_cast<double>(TheGenerator().Next() >> 11) * 0x1.0p-53; }
-
-std::int32_t NextInt(std::int32_t range)
+std::int32_t TSource::NextInt(std::int32_t range)
 {
     if (range <= 0) {
         return 0;
     }
-    return static_cast<std::int32_t>((TheGenerator().Next() >> 32) * static_cast<std::uint64_t>(range) >> 32);
-}
-
-std::function<std::uint64_t()> SeedSourceOfThisThread() { return SeedSource(); }
-
-std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source)
-{
-    return std::exchange(SeedSource(), std::move(source));
+    return static_cast<std::int32_t>((Generator.Next() >> 32) * static_cast<std::uint64_t>(range) >> 32);
 }
 
 }  // namespace rt::Random

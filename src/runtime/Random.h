@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-// The uniform random source, one per thread (the program's windows all use the main thread's).
-// Randomize() reseeds it from the seed source, which is the clock unless a test or a computation
-// installs a fixed one for its thread.
+// Uniform random numbers. Every computation draws from a source of its own, handed to it, so that
+// computations running side by side (the steps of a walk-forward test, networks taught in a pack)
+// never share a generator, and a fixed seed repeats a result whatever else runs.
 namespace rt::Random {
 
 // xoshiro256** seeded through splitmix64: small, fast and statistically sound.
@@ -15,38 +15,24 @@ struct TGenerator {
     std::uint64_t Next();
 };
 
-// A generator and a seed source of their own, for a computation that must draw as if it ran alone
-// while others share its thread (networks taught side by side).
+// Where a source's reseeds come from; empty: the clock.
+using TSeedSource = std::function<std::uint64_t()>;
+
+// A seed source that gives `seed` every time.
+TSeedSource FixedSeed(std::uint64_t seed);
+
+// A generator and the seeds its Randomize takes.
 struct TSource {
     TGenerator Generator;
-    std::function<std::uint64_t()> SeedSource;  // empty: the clock
+    TSeedSource SeedSource;
+
+    // Reseeds from the seed source (the clock when there is none).
+    void Randomize();
+    void Seed(std::uint64_t seed) { Generator.Seed(seed); }
+    // Uniform in [0, 1).
+    double NextDouble();
+    // Uniform whole number in [0, range); 0 when range <= 0.
+    std::int32_t NextInt(std::int32_t range);
 };
-
-// While it lives, this thread's draws, reseeds and seed-source calls use `source` instead of the
-// thread's own.
-class TDrawFrom {
-public:
-    explicit TDrawFrom(TSource& source);
-    ~TDrawFrom();
-    TDrawFrom(const TDrawFrom&) = delete;
-    TDrawFrom& operator=(const TDrawFrom&) = delete;
-
-private:
-    TSource* previous_;
-};
-
-void Randomize();
-void Seed(std::uint64_t seed);
-
-// Uniform in [0, 1).
-double NextDouble();
-// Uniform whole number in [0, range); 0 when range <= 0.
-std::int32_t NextInt(std::int32_t range);
-
-// Replaces the clock as the source of Randomize's seeds on this thread, and returns the source it
-// replaces (empty for the clock); an empty function restores the clock.
-std::function<std::uint64_t()> SetSeedSource(std::function<std::uint64_t()> source);
-// A copy of this thread's seed source (empty for the clock).
-std::function<std::uint64_t()> SeedSourceOfThisThread();
 
 }  // namespace rt::Random

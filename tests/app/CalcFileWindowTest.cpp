@@ -18,6 +18,7 @@ class CalcFileWindow : public WindowTest {
 protected:
     void Fill(TfrmNeuralNetExtend& w, int first, double start, double step)
     {
+        w.SetSeedSource(rt::Random::FixedSeed(21));
         for (int k = 0; k < 10; ++k) {
             w.Edit(first + k)->setText(QString::number(start + step * k, 'f', 4));
         }
@@ -53,8 +54,6 @@ protected:
         }
         return texts;
     }
-
-    FixedSeed seed{21};
 };
 
 TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecomputed)
@@ -73,6 +72,7 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     EXPECT_EQ(text.find("SumSignal_211="), std::string::npos);
 
     TfrmNeuralNetExtend loaded;
+    loaded.SetSeedSource(rt::Random::FixedSeed(21));
     Load(loaded, "calc.SAV");
     EXPECT_EQ(loaded.windowTitle(), "Calculate - calc.SAV");
     EXPECT_EQ(loaded.ComboBox1->currentText(), "From File");

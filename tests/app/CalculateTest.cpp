@@ -29,7 +29,7 @@ namespace {
 
 class Calculate : public WindowTest {
 protected:
-    FixedSeed seed{777};
+    Calculate() { w.SetSeedSource(rt::Random::FixedSeed(777)); }
 
     void Fill(int first, const std::vector<double>& prices)
     {
@@ -173,6 +173,7 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAnd
         const std::string name = "history" + std::to_string(count) + ".csv";
         std::ofstream(folder.File(name), std::ios::binary) << csv;
         TfrmNeuralNetExtend window{&lock};
+        window.SetSeedSource(rt::Random::FixedSeed(777));
         dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
         window.LoadButtonClick();
         ASSERT_EQ(window.ComboBox1->currentText(), "From File");
@@ -399,6 +400,8 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
 {
     TfrmNeuralNetExtend other{&lock};
     TfrmNeuralNetExtend apart;  // with a lock of its own
+    other.SetSeedSource(rt::Random::FixedSeed(777));
+    apart.SetSeedSource(rt::Random::FixedSeed(777));
     Fill(1, Line(1.3300, 0.0010));
     Fill(11, Line(1.3300, 0.0012));
     for (int k = 1; k <= 10; ++k) {
@@ -497,6 +500,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
 TEST_F(Calculate, ClosingTheWindowWhileItTeachesStopsItsWorkersAndClosesIt)
 {
     QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(&lock);
+    closing->SetSeedSource(rt::Random::FixedSeed(777));
     closing->setAttribute(Qt::WA_DeleteOnClose);
     // Fifty loaded prices keep the long term teaching for a while.
     std::string csv;

@@ -183,7 +183,7 @@ TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
 
 TEST_F(Load, CalculateRunsOnTheLoadedSeries)
 {
-    FixedSeed seed(3);
+    w.SetSeedSource(rt::Random::FixedSeed(3));
     LoadFile("prices.csv", Csv(80));
     w.CalculateButtonClick();
     EXPECT_EQ(w.LongLoadedSeries.size(), 50u);

@@ -319,7 +319,7 @@ TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
     }
     calc.StopLossEdit->setText("50");
     calc.TakeProfitEdit->setText("70");
-    FixedSeed seed(4);
+    calc.SetSeedSource(rt::Random::FixedSeed(4));
     calc.CalculateButtonClick();
     ASSERT_EQ(calc.ShortSignal, 0);
     FrmMoneyManager->ComboBox1->setCurrentIndex(1);  // "Short Term"
@@ -335,7 +335,7 @@ TEST_F(MainWindow, TheChartWindowsWorkOnTheActiveWindowsLongTermPrices)
         calc.Edit(k)->setText(QString::number(1.30 + 0.002 * k, 'f', 4));
         calc.Edit(k + 10)->setText(QString::number(1.30 + 0.003 * k, 'f', 4));
     }
-    FixedSeed seed(8);
+    calc.SetSeedSource(rt::Random::FixedSeed(8));
     calc.CalculateButtonClick();
     ASSERT_EQ(FrmSupportLines->Series1->count(), 10) << "the calculation refilled the price series";
     EXPECT_DOUBLE_EQ(FrmSupportLines->Series1->at(9).y(), 1.33);

@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
         return saved ? 0 : 1;
     }
     if (argc > 4 && QString(argv[4]) == "calculate") {
-        rt::Random::SetSeedSource([] { return 2026u; });
+        frmNeuralNetExtend->SetSeedSource(rt::Random::FixedSeed(2026));
         frmNeuralNetExtend->CalculateButtonClick();
         std::printf("short %s (%s), long %s (%s)\n", kSignals[frmNeuralNetExtend->ShortSignal],
                     qPrintable(frmNeuralNetExtend->Label1->text()), kSignals[frmNeuralNetExtend->LongSignal],

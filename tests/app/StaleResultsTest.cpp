@@ -19,6 +19,7 @@ class StaleResults : public WindowTest {
 protected:
     void Calculated(TfrmNeuralNetExtend& w)
     {
+        w.SetSeedSource(rt::Random::FixedSeed(31));
         for (int k = 0; k < 10; ++k) {
             w.Edit(1 + k)->setText(QString::number(1.3300 + 0.0010 * k, 'f', 4));
             w.Edit(11 + k)->setText(QString::number(1.3400 - 0.0008 * k, 'f', 4));
@@ -37,8 +38,6 @@ protected:
         return folder.File("EURUSD.csv");
     }
     static void Click(ui::PictureButton* picture) { QTest::mouseClick(picture, Qt::LeftButton); }
-
-    FixedSeed seed{31};
 };
 
 TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)

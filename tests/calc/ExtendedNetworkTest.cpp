@@ -17,7 +17,11 @@ namespace {
 struct WindowNet {
     TNeuralNetExtended net{nullptr};
 
-    WindowNet() { calc::ApplySignalNetworkSettings(net); }
+    WindowNet()
+    {
+        net.Random.SeedSource = rt::Random::FixedSeed(99);
+        calc::ApplySignalNetworkSettings(net);
+    }
     void Load(const std::string& path) { calc::PrepareSignalTeaching(net, path); }
 };
 
@@ -50,7 +54,6 @@ TEST(ExtendedNetwork, StartsWithTheOwnersJobUndone)
 
 TEST(ExtendedNetwork, UseForTeachSplitsRowsIntoTeachingAndTest)
 {
-    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     WindowNet w;
@@ -72,7 +75,6 @@ TEST(ExtendedNetwork, UseForTeachSplitsRowsIntoTeachingAndTest)
 
 TEST(ExtendedNetwork, AllRowsTeachWithTheWindowsSettings)
 {
-    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     WindowNet w;
@@ -98,7 +100,6 @@ TEST(ExtendedNetwork, AllRowsTeachWithTheWindowsSettings)
 
 TEST(ExtendedNetwork, StopConditions)
 {
-    FixedSeed seed{99};
     TempFolder folder;
     Write(folder.File("1.txt"), TrainingText(kTenPrices));
     {
@@ -219,7 +220,6 @@ TEST(ExtendedNetwork, FileFaultsAreReported)
 
 TEST(ExtendedNetwork, LearnsASmoothRisingSeries)
 {
-    FixedSeed seed{99};
     TempFolder folder;
     std::vector<double> prices;
     for (int i = 0; i < 50; ++i) {

@@ -29,6 +29,7 @@ protected:
     void Fresh()
     {
         net = std::make_unique<neural::TNeuralNetExtended>(nullptr);
+        net->Random.SeedSource = rt::Random::FixedSeed(5);
         ApplySignalNetworkSettings(*net);
         net->SetEpochCount(200);
     }
@@ -39,7 +40,6 @@ protected:
     }
 
     TempFolder folder;
-    FixedSeed seed{5};
     std::unique_ptr<neural::TNeuralNetExtended> net;
 };
 

@@ -142,11 +142,8 @@ TEST(WalkForward, PacksGiveTheStepsOfSingleTeachings)
     options.Settings = {12, 15, 4};
     options.Step = 2;
     options.Horizon = 6;  // bars 50, 52, ... 66: nine steps, a pack and part of one
-    struct Avx2Restored {
-        ~Avx2Restored() { neural::TNeuralNetBP::AllowAvx2 = true; }
-    } restored;
     for (const bool avx2 : {true, false}) {
-        neural::TNeuralNetBP::AllowAvx2 = avx2;
+        options.Processor = avx2 ? neural::TProcessor::Avx2 : neural::TProcessor::TwoLanes;
         for (const std::uint64_t seed : avx2 ? std::vector<std::uint64_t>{1, 2024} : std::vector<std::uint64_t>{7}) {
             options.Seed = seed;
             options.Teaching = TTeaching::OneByOne;
@@ -170,8 +167,6 @@ TEST(WalkForward, PacksGiveTheStepsOfSingleTeachings)
             }
         }
     }
-    neural::TNeuralNetBP::AllowAvx2 = true;
-
     // Beyond the trades: every number of both signals.
     const std::vector<std::vector<double>> histories{std::vector<double>(prices.begin(), prices.begin() + 50),
                                                      std::vector<double>(prices.begin() + 7, prices.begin() + 19),

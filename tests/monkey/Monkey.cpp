@@ -103,7 +103,6 @@ Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
     : seed_(seed), folder_(std::move(folder)), actions_(actions), random_(seed), dialogs_(random_)
 {
     rt::SetExecutableDirOverride(folder_);
-    rt::Random::SetSeedSource([seed] { return seed; });
     previousDialogs_ = ui::SetDialogs(&dialogs_);
     dialogs_.SaveFolder = QString::fromStdString(folder_);
     dialogs_.OnExec = [this](QDialog& dialog) { return Exec(dialog); };
@@ -116,7 +115,7 @@ Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
 
 void Monkey::StartProgram()
 {
-    CreateApplicationWindows();
+    CreateApplicationWindows(rt::Random::FixedSeed(seed_));
     Form1->resize(1280, 800);
     Form1->show();
     for (TFrmChartBase* chart : std::initializer_list<TFrmChartBase*>{FrmSupportLines, FrmMovingAverage}) {
@@ -137,7 +136,6 @@ Monkey::~Monkey()
     DestroyApplicationWindows();
     QApplication::processEvents();
     ui::SetDialogs(previousDialogs_);
-    rt::Random::SetSeedSource(nullptr);
     rt::SetExecutableDirOverride("");
 }
 

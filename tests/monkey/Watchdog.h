@@ -11,7 +11,7 @@
 #include <thread>
 
 // Watches the event loop of the thread that made it: a timer there beats every 20 ms, and a thread
-// of its own checks the beats. A gap longer than the limit is a stall: `OnStall` runs on the watching
+// of its own checks the beats. A gap longer than the limit is a stall: `describe` runs on the watching
 // thread (it describes how the program got there) and the process ends, since the stalled thread
 // may never come back.
 class Watchdog : public QObject {

@@ -12,14 +12,6 @@ using namespace neural;
 
 namespace {
 
-struct FixedSeed {
-    FixedSeed()
-    {
-        rt::Random::SetSeedSource([] { return 1234u; });
-    }
-    ~FixedSeed() { rt::Random::SetSeedSource(nullptr); }
-};
-
 // A 2-2-1 network with chosen weights and one pattern.
 void Build(TNeuralNetBP& net, double alpha)
 {
@@ -109,8 +101,8 @@ TEST(BackPropagation, PatternErrorIsHalfTheSquaredDistance)
 
 TEST(BackPropagation, StopTeachInEpochSevenEndsThatEpochWithoutAfterTeach)
 {
-    FixedSeed seed;
     TNeuralNetBP net(nullptr);
+    net.Random.SeedSource = rt::Random::FixedSeed(1234);
     Build(net, 1);
     std::vector<std::string> events;
     net.OnBeforeTeach = [&](TNeuralNetBP&) { events.push_back("before"); };
@@ -131,8 +123,8 @@ TEST(BackPropagation, StopTeachInEpochSevenEndsThatEpochWithoutAfterTeach)
 
 TEST(BackPropagation, ContinueAfterACompleteRunTeachesNothing)
 {
-    FixedSeed seed;
     TNeuralNetBP net(nullptr);
+    net.Random.SeedSource = rt::Random::FixedSeed(1234);
     Build(net, 1);
     net.SetEpochCount(20);
     int after = 0;
@@ -152,8 +144,8 @@ TEST(BackPropagation, ContinueAfterACompleteRunTeachesNothing)
 
 TEST(BackPropagation, TeachingStatisticsAndIdentification)
 {
-    FixedSeed seed;
     TNeuralNetBP net(nullptr);
+    net.Random.SeedSource = rt::Random::FixedSeed(1234);
     Build(net, 1);
     net.SetEpochCount(3);
     net.Teach();
@@ -185,8 +177,8 @@ TEST(BackPropagation, TeachingWithoutPatternsIsRefused)
 
 TEST(BackPropagation, EveryEpochOrderIsAUniformPermutation)
 {
-    FixedSeed seed;
     TNeuralNetBP net(nullptr);
+    net.Random.SeedSource = rt::Random::FixedSeed(1234);
     net.ResetLayers();
     net.AddLayer(1);
     net.AddLayer(1);
@@ -256,23 +248,19 @@ public:
     mutable long transfers = 0;
 };
 
-struct Avx2Allowed {
-    explicit Avx2Allowed(bool allow) { TNeuralNetBP::AllowAvx2 = allow; }
-    ~Avx2Allowed() { TNeuralNetBP::AllowAvx2 = true; }
-};
-
 // Teaches 40 epochs of 5 patterns and takes the same steps through the neuron objects' own
 // passes: every weight, change, output and delta must come out the same.
-void ExpectTeachingTakesTheObjectsSteps(bool steep)
+void ExpectTeachingTakesTheObjectsSteps(bool steep, TProcessor processor)
 {
     // Layers of 1 to 9 neurons fill whole lanes, part of one, or several.
     const std::vector<std::vector<int>> shapes{{4, 4, 4, 1}, {3, 5, 2}, {6, 9, 3}, {1, 1}, {2, 3, 4, 1}};
-    const std::string way = steep ? "own transfer" : TNeuralNetBP::TeachesWithAvx2() ? "AVX2" : "two lanes";
+    const std::string way = steep ? "own transfer" : RunsAvx2(processor) ? "AVX2" : "two lanes";
     for (const auto& shape : shapes) {
         std::mt19937 random(3);
         std::uniform_real_distribution<double> uniform(-1, 1);
         const auto make = [&] {
             auto net = steep ? std::make_unique<SteepTransferNet>(nullptr) : std::make_unique<TNeuralNetBP>(nullptr);
+            net->Processor = processor;
             net->SetAlpha(1.7);
             Rebuild(*net, shape);
             return net;
@@ -342,21 +330,20 @@ void ExpectTeachingTakesTheObjectsSteps(bool steep)
 
 TEST(BackPropagation, TeachingInFourLanesTakesTheStepsOfTheNeuronObjects)
 {
-    if (!TNeuralNetBP::TeachesWithAvx2()) {
+    if (!ProcessorHasAvx2()) {
         GTEST_SKIP() << "this processor has no AVX2";
     }
-    ExpectTeachingTakesTheObjectsSteps(false);
+    ExpectTeachingTakesTheObjectsSteps(false, TProcessor::Avx2);
 }
 
 TEST(BackPropagation, TeachingInTwoLanesTakesTheStepsOfTheNeuronObjects)
 {
-    const Avx2Allowed twoLanes(false);
-    ExpectTeachingTakesTheObjectsSteps(false);
+    ExpectTeachingTakesTheObjectsSteps(false, TProcessor::TwoLanes);
 }
 
 TEST(BackPropagation, TeachingThroughAnOwnTransferTakesTheStepsOfTheNeuronObjects)
 {
-    ExpectTeachingTakesTheObjectsSteps(true);
+    ExpectTeachingTakesTheObjectsSteps(true, BestProcessor());
 }
 
 TEST(BackPropagation, ExponentOverflowInTheTransferIsRaised)
@@ -425,8 +412,8 @@ TEST(BackPropagation, TeachRefusesPatternsNotAsWideAsTheLayersBeforeTheFirstEpoc
 
 TEST(BackPropagation, AnEpochHandlerThatRebuildsTheNetworkIsCheckedBeforeTheNextEpoch)
 {
-    FixedSeed seed;
     TNeuralNetBP net(nullptr);
+    net.Random.SeedSource = rt::Random::FixedSeed(1234);
     Build(net, 1);
     net.SetEpochCount(5);
     int epochs = 0;

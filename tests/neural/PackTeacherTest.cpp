@@ -11,11 +11,6 @@ using namespace neural;
 
 namespace {
 
-struct Avx2Allowed {
-    explicit Avx2Allowed(bool allow) { TNeuralNetBP::AllowAvx2 = allow; }
-    ~Avx2Allowed() { TNeuralNetBP::AllowAvx2 = true; }
-};
-
 // What makes one network of a case different from the others.
 struct TNetCase {
     std::vector<int> Shape;
@@ -37,7 +32,6 @@ struct TNetCase {
 
 struct TTaught {
     std::unique_ptr<TNeuralNetBP> Net;
-    rt::Random::TSource Random;
     int Epochs = 0;
     int AfterTeach = 0;
 };
@@ -45,9 +39,9 @@ struct TTaught {
 std::unique_ptr<TTaught> Make(const TNetCase& c, unsigned data, std::uint64_t seed)
 {
     auto t = std::make_unique<TTaught>();
-    t->Random.SeedSource = [seed] { return seed; };
     t->Net = std::make_unique<TNeuralNetBP>(nullptr);
     TNeuralNetBP& net = *t->Net;
+    net.Random.SeedSource = rt::Random::FixedSeed(seed);
     net.SetAlpha(c.Alpha);
     net.SetTeachRate(c.Rate);
     net.ResetLayers();
@@ -162,7 +156,7 @@ std::string MessageOf(const std::exception_ptr& error)
 }
 
 // Every network of `cases` taught alone and side by side, from the same data and seeds.
-void ExpectPacksTeachAsAlone(const std::vector<TNetCase>& cases, const std::string& name)
+void ExpectPacksTeachAsAlone(const std::vector<TNetCase>& cases, TProcessor processor, const std::string& name)
 {
     for (const std::uint64_t seed : {1ull, 99ull, 123456789ull}) {
         std::vector<std::unique_ptr<TTaught>> alone, packed;
@@ -170,7 +164,6 @@ void ExpectPacksTeachAsAlone(const std::vector<TNetCase>& cases, const std::stri
         for (std::size_t k = 0; k < cases.size(); ++k) {
             alone.push_back(Make(cases[k], static_cast<unsigned>(k + 1), seed + k));
             packed.push_back(Make(cases[k], static_cast<unsigned>(k + 1), seed + k));
-            const rt::Random::TDrawFrom draws(alone.back()->Random);
             try {
                 alone.back()->Net->Teach();
                 aloneErrors.emplace_back();
@@ -179,12 +172,10 @@ void ExpectPacksTeachAsAlone(const std::vector<TNetCase>& cases, const std::stri
             }
         }
         std::vector<TNeuralNetBP*> nets;
-        std::vector<rt::Random::TSource*> sources;
         for (const auto& t : packed) {
             nets.push_back(t->Net.get());
-            sources.push_back(&t->Random);
         }
-        const std::vector<std::exception_ptr> errors = TPackTeacher::Teach(nets, sources);
+        const std::vector<std::exception_ptr> errors = TPackTeacher::Teach(nets, processor);
         ASSERT_EQ(errors.size(), cases.size());
         for (std::size_t k = 0; k < cases.size(); ++k) {
             const std::string where = name + ", seed " + std::to_string(seed) + ", network " + std::to_string(k);
@@ -225,10 +216,10 @@ TEST(PackTeacher, EveryNetworkOfAPackEndsAsIfTaughtAlone)
           {.Shape = {3, 5, 2}, .Epochs = 20, .HandlerThrows = true},
           {.Shape = {3, 5, 2}, .Epochs = 20}}},
     };
-    for (const bool avx2 : {true, false}) {
-        const Avx2Allowed allowed(avx2);
+    for (const TProcessor processor : {TProcessor::Avx2, TProcessor::TwoLanes}) {
         for (const auto& c : cases) {
-            ExpectPacksTeachAsAlone(c.nets, std::string(c.name) + (avx2 ? "" : ", two lanes"));
+            ExpectPacksTeachAsAlone(c.nets, processor,
+                                    std::string(c.name) + (RunsAvx2(processor) ? ", AVX2" : ", two lanes"));
         }
     }
 }
@@ -239,8 +230,7 @@ TEST(PackTeacher, AnOverflowIsTheFailingNetworksOwn)
     taught.push_back(Make({{3, 5, 2}, 6, 20}, 1, 5));
     taught.push_back(Make({{3, 5, 2}, 6, 20, 1, 0.1, false, true}, 2, 6));
     std::vector<TNeuralNetBP*> nets{taught[0]->Net.get(), taught[1]->Net.get()};
-    std::vector<rt::Random::TSource*> sources{&taught[0]->Random, &taught[1]->Random};
-    const std::vector<std::exception_ptr> errors = TPackTeacher::Teach(nets, sources);
+    const std::vector<std::exception_ptr> errors = TPackTeacher::Teach(nets);
     EXPECT_FALSE(errors[0]);
     EXPECT_EQ(MessageOf(errors[1]), "Floating point overflow");
     EXPECT_EQ(taught[0]->AfterTeach, 1);

@@ -96,33 +96,17 @@ TEST(Pips, DivisorIsTenToTheDecimalsWithinTheRangeThatFits)
     }
 }
 
-// Jobs run at once, each from a fresh copy of the starting thread's seed source, so a counting
-// source gives every job the same draws as when it runs alone; errors stay with their jobs, and
-// the end is told once.
-TEST(ParallelJobs, EachJobDrawsAsAloneKeepsItsErrorAndTheEndIsToldOnce)
+// Jobs run at once, errors stay with their jobs, and the end is told once.
+TEST(ParallelJobs, EveryJobRunsKeepsItsErrorAndTheEndIsToldOnce)
 {
-    std::uint64_t next = 5;
-    const auto previous = rt::Random::SetSeedSource([next]() mutable { return next++; });
-    const auto draws = [] {
-        rt::Random::Randomize();
-        const double first = rt::Random::NextDouble();
-        rt::Random::Randomize();
-        return std::pair(first, rt::Random::NextDouble());
-    };
-    std::pair<double, double> alone;
-    {
-        rt::TParallelJobs one({[&] { alone = draws(); }});
-    }
-    std::array<std::pair<double, double>, 3> together{};
+    std::array<std::atomic<int>, 3> runs{};
     std::atomic<int> ends{0};
-    rt::TParallelJobs jobs({[&] { together[0] = draws(); }, [&] { together[1] = draws(); },
-                            [] { throw rt::EConvertError("bad"); }, [&] { together[2] = draws(); }},
-                           [&] { ++ends; });
+    rt::TParallelJobs jobs(
+        {[&] { ++runs[0]; }, [&] { ++runs[1]; }, [] { throw rt::EConvertError("bad"); }, [&] { ++runs[2]; }},
+        [&] { ++ends; });
     jobs.Wait();
-    rt::Random::SetSeedSource(previous);
-    EXPECT_NE(alone.first, alone.second);
-    for (const auto& job : together) {
-        EXPECT_EQ(job, alone);
+    for (const auto& job : runs) {
+        EXPECT_EQ(job.load(), 1);
     }
     EXPECT_EQ(ends.load(), 1);
     EXPECT_TRUE(jobs.Done());
@@ -133,27 +117,29 @@ TEST(ParallelJobs, EachJobDrawsAsAloneKeepsItsErrorAndTheEndIsToldOnce)
 
 TEST(Random, FixedSeedSourceRepeatsAndClockDoesNot)
 {
-    rt::Random::SetSeedSource([] { return 42u; });
-    rt::Random::Randomize();
-    const double a = rt::Random::NextDouble();
-    rt::Random::Randomize();
-    EXPECT_EQ(rt::Random::NextDouble(), a);
-    rt::Random::SetSeedSource(nullptr);
-    rt::Random::Randomize();
-    const double b = rt::Random::NextDouble();
-    rt::Random::Randomize();
-    EXPECT_NE(rt::Random::NextDouble(), b);
+    rt::Random::TSource random;
+    random.SeedSource = rt::Random::FixedSeed(42);
+    random.Randomize();
+    const double a = random.NextDouble();
+    random.Randomize();
+    EXPECT_EQ(random.NextDouble(), a);
+    random.SeedSource = nullptr;
+    random.Randomize();
+    const double b = random.NextDouble();
+    random.Randomize();
+    EXPECT_NE(random.NextDouble(), b);
 }
 
 TEST(Random, UniformRanges)
 {
-    rt::Random::Seed(7);
+    rt::Random::TSource random;
+    random.Seed(7);
     int counts[6] = {};
     for (int i = 0; i < 60000; ++i) {
-        const double d = rt::Random::NextDouble();
+        const double d = random.NextDouble();
         ASSERT_GE(d, 0.0);
         ASSERT_LT(d, 1.0);
-        const int k = rt::Random::NextInt(6);
+        const int k = random.NextInt(6);
         ASSERT_GE(k, 0);
         ASSERT_LT(k, 6);
         ++counts[k];

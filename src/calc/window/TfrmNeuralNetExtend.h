@@ -62,6 +62,8 @@ public:
     rt::TComponent Components{nullptr};
     neural::TNeuralNetExtended* NeuralNetExtended;
     neural::TNeuralNetExtended* NeuralNetExtended1;
+    // Where both networks' reseeds come from; empty (the default) is the clock.
+    void SetSeedSource(const rt::Random::TSeedSource& seeds);
     // The current short-term and long-term chart badges.
     QPixmap Image7;
     QPixmap Image8;

@@ -84,6 +84,12 @@ void TfrmNeuralNetExtend::ApplyLock()
 
 TfrmNeuralNetExtend::~TfrmNeuralNetExtend() = default;
 
+void TfrmNeuralNetExtend::SetSeedSource(const rt::Random::TSeedSource& seeds)
+{
+    NeuralNetExtended->Random.SeedSource = seeds;
+    NeuralNetExtended1->Random.SeedSource = seeds;
+}
+
 void TfrmNeuralNetExtend::ApplyNetworkSettings(neural::TNeuralNetExtended& net)
 {
     calc::ApplySignalNetworkSettings(net);
