@@ -1,6 +1,6 @@
 #pragma once
 
-#include "neural/NeuralBaseComp.h"
+#include "neural/FlatCopy.h"
 #include "neural/Processor.h"
 
 #include <cstddef>
@@ -10,24 +10,6 @@
 namespace neural {
 
 class TNeuralNetBP;
-
-// The teaching loop's own copy of a network: every layer's weights, last changes, outputs and
-// deltas side by side, so a pattern walks flat arrays instead of neuron objects.
-//
-// A layer's neurons are padded to whole lanes, and its weights are stored by input: row i holds
-// input i's weight in every neuron, the last row the bias weights. A lane operation then serves
-// several neurons at once. The padding neurons have no weights and no delta.
-struct TFlatNet {
-    std::vector<std::size_t> Size;    // neurons per layer
-    std::vector<std::size_t> Width;   // Size rounded up to whole lanes
-    std::vector<std::size_t> Weight;  // first weight of each layer (layer 0 has none)
-    std::vector<std::size_t> Unit;    // first output and delta of each layer
-    TVectorFloat Weights, LastChanges, Outputs, Deltas;
-
-    // The layers must be TLayerBP of TNeuronBP with full weight rows (Teach checks them).
-    void Load(const std::vector<std::unique_ptr<TLayer>>& layers);
-    void Store(const std::vector<std::unique_ptr<TLayer>>& layers) const;
-};
 
 // Owns the flat copy for the length of one teaching. The neuron objects stay the network's
 // state: the copy is taken from them before the first pattern, handed back whenever something
@@ -63,7 +45,8 @@ private:
     enum class TPass { ByNeuron, Logistic, LogisticAvx2 };
 
     TNeuralNetBP& net_;
-    TFlatNet flat_;
+    TFlatLayout layout_;  // its own lanes padded, one network
+    TFlatValues flat_;
     TPass pass_;
     bool loaded_ = false;       // the copy holds the objects' state
     bool newer_ = false;        // the copy has changed since it was loaded or handed back
