@@ -169,7 +169,7 @@ public:
             }
         }
         result.Prices.resize(kept);
-        const std::size_t newest = kept >= 10 ? kept - 10 : 0;
+        const std::size_t newest = kept >= kShortTermPrices ? kept - kShortTermPrices : 0;
         for (std::size_t i = newest; i < kept; ++i) {
             result.Prices[i] = rt::StrToFloat(result.Texts[i]);
         }

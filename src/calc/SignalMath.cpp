@@ -23,15 +23,15 @@ std::string TrainingText(const std::vector<double>& values)
     return text;
 }
 
-void WeightedPercentages(const std::vector<double>& series, const std::array<int, 10>& weights, double r, float& buy,
+void WeightedPercentages(const std::vector<double>& series, const TStepWeights& weights, double r, float& buy,
                          float& sell)
 {
     buy = 0;
     sell = 0;
     const std::size_t n = series.size();
-    for (std::size_t k = 0; k < 10 && n >= 11; ++k) {
-        const float a = static_cast<float>(series[n - 11 + k]);
-        const float b = static_cast<float>(series[n - 10 + k]);
+    for (std::size_t k = 0; k < kWeightedSteps && n > kWeightedSteps; ++k) {
+        const float a = static_cast<float>(series[n - kWeightedSteps - 1 + k]);
+        const float b = static_cast<float>(series[n - kWeightedSteps + k]);
         if (a < b) {
             buy += static_cast<float>(weights[k]);
         } else if (a > b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/SignalSizes.h"
 #include "runtime/Random.h"
 
 #include <array>
@@ -17,15 +18,16 @@ enum SignalKind : std::int32_t { kBuy = 0, kSell = 1, kNoTrade = 2 };
 const char* SignalName(std::int32_t signal);
 
 // Step weights, oldest step first; the last is the step to the predicted price. Each sums to 100.
-inline constexpr std::array<int, 10> ShortTermWeights = {1, 1, 2, 3, 5, 8, 10, 12, 15, 43};
-inline constexpr std::array<int, 10> LongTermWeights = {1, 2, 3, 4, 5, 7, 10, 12, 15, 41};
+using TStepWeights = std::array<int, kWeightedSteps>;
+inline constexpr TStepWeights ShortTermWeights = {1, 1, 2, 3, 5, 8, 10, 12, 15, 43};
+inline constexpr TStepWeights LongTermWeights = {1, 2, 3, 4, 5, 7, 10, 12, 15, 41};
 
 // Header "s1".."s4","res" and one line per window of five consecutive values, "%4.5f", tabs, CR LF.
 std::string TrainingText(const std::vector<double>& values);
 
 // Weighted rising and falling steps among the last eleven values, then the shift r (uniform in
 // [0, 1)) moved from the larger side to the smaller. Values are compared in single precision.
-void WeightedPercentages(const std::vector<double>& series, const std::array<int, 10>& weights, double r, float& buy,
+void WeightedPercentages(const std::vector<double>& series, const TStepWeights& weights, double r, float& buy,
                          float& sell);
 // The shift r: `random` is reseeded from its seed source (the clock unless fixed), then drawn once.
 double FreshShift(rt::Random::TSource& random);

@@ -21,7 +21,7 @@ struct TSignalInput {
     double CurrentPrice = 0;         // the price the levels are placed around
     double Factor = 1;               // applied to the pip distances
     bool Smooth = false;             // teach the wavelet-smoothed series instead of the raw one
-    std::array<int, 10> Weights = ShortTermWeights;
+    TStepWeights Weights = ShortTermWeights;
     std::int32_t StopLossPips = 0;
     std::int32_t TakeProfitPips = 0;
     std::int32_t PipDivisor = 10000;

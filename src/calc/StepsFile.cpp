@@ -14,6 +14,15 @@ namespace calc {
 
 namespace {
 
+// The fields of the first line that describe the test.
+constexpr const char* kRunFields[] = {"step", "horizon", "stop_loss", "take_profit", "decimals",
+                                      "seed", "shard",   "steps",     "prices",      "prices_hash"};
+// A step's line: bar, price; signal, outcome and pips of the short term, the long term and the
+// coin flip; outcome and pips of always buy.
+constexpr std::size_t kStepFields = 13;
+// Up to this many missing shards are listed one by one.
+constexpr std::size_t kMissingShardsListed = 10;
+
 constexpr std::string_view kRunPrefix = "# corvatek-cli backtest: ";
 constexpr std::string_view kHeader = "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_"
                                      "pips,coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,"
@@ -191,7 +200,7 @@ TStepsRun RunIn(std::string_view line)
             Fail(1, "unknown field '" + name + "'");
         }
     }
-    if (found.size() != 10) {
+    if (found.size() != std::size(kRunFields)) {
         Fail(1, "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps, "
                 "prices, prices_hash)");
     }
@@ -325,8 +334,8 @@ TStepsFile ReadStepsFile(const std::string& text)
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t line = k + 3;
         const std::vector<std::string_view> f = Split(lines[k + 2], ",");
-        if (f.size() != 13) {
-            Fail(line, std::to_string(f.size()) + " fields; a step has 13");
+        if (f.size() != kStepFields) {
+            Fail(line, std::to_string(f.size()) + " fields; a step has " + std::to_string(kStepFields));
         }
         TStepResult step;
         step.Bar = NumberIn<std::size_t>(f[0], line, "bar");
@@ -350,7 +359,7 @@ TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vec
     }
     const TStepsRun& first = shards.front().Run;
     // Every shard must be given: a count far beyond the files is named, not listed shard by shard.
-    if (first.Shards > shards.size() + 10) {
+    if (first.Shards > shards.size() + kMissingShardsListed) {
         throw rt::Exception(std::to_string(shards.size()) + (shards.size() == 1 ? " file is" : " files are") +
                             " given for a test in " + std::to_string(first.Shards) + " shards: shards are missing");
     }

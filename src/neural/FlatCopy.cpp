@@ -64,12 +64,12 @@ void TFlatValues::Clear(const TFlatLayout& layout, std::size_t lane)
     }
 }
 
-std::vector<std::size_t> LayerSizes(const std::vector<std::unique_ptr<TLayer>>& layers)
+std::vector<std::size_t> LayerSizes(const TNeuralNet& net)
 {
     std::vector<std::size_t> sizes;
-    sizes.reserve(layers.size());
-    for (const auto& layer : layers) {
-        sizes.push_back(layer->Neurons.size());
+    sizes.reserve(static_cast<std::size_t>(net.LayersCount()));
+    for (int a = 0; a < net.LayersCount(); ++a) {
+        sizes.push_back(net.Layers(a).Neurons.size());
     }
     return sizes;
 }

@@ -44,7 +44,7 @@ struct TFlatValues {
     void Clear(const TFlatLayout& layout, std::size_t lane);
 };
 
-// The neurons per layer of a network's layers.
-std::vector<std::size_t> LayerSizes(const std::vector<std::unique_ptr<TLayer>>& layers);
+// The neurons per layer of a network.
+std::vector<std::size_t> LayerSizes(const TNeuralNet& net);
 
 }  // namespace neural

@@ -20,57 +20,39 @@ double TeachEpochLogistic(const TFlatLayout& layout, TFlatValues& values, TNeura
 
 // --- the teacher -----------------------------------------------------------------------------
 
-TLaneTeacher::TLaneTeacher(TNeuralNetBP& net, TProcessor processor)
-    : net_(net), pass_(!net.KeepsLogisticTransfer() ? TPass::ByNeuron
-                       : RunsAvx2(processor)        ? TPass::LogisticAvx2
-                                                    : TPass::Logistic)
+void TLaneTeacher::Load(std::size_t, TNeuralNetBP& net)
 {
-    net_.teacher_ = this;
+    pass_ = !net.KeepsLogisticTransfer() ? TPass::ByNeuron
+            : RunsAvx2(processor_)       ? TPass::LogisticAvx2
+                                         : TPass::Logistic;
+    layout_ = TFlatLayout(LayerSizes(net), rt::kLanePadding, 1);
+    flat_.Reset(layout_);
+    flat_.Load(layout_, net.Layers_, 0);
 }
 
-TLaneTeacher::~TLaneTeacher()
-{
-    if (newer_) {
-        StoreIfSameShape();
-    }
-    net_.teacher_ = nullptr;
-}
+void TLaneTeacher::Store(std::size_t, TNeuralNetBP& net) { flat_.Store(layout_, net.Layers_, 0); }
 
-void TLaneTeacher::StoreIfSameShape()
+void TLaneTeacher::Epoch(const std::vector<TNeuralNetBP*>& nets, std::vector<double>& sums,
+                         std::vector<std::exception_ptr>& errors)
 {
-    if (net_.ShapeVersion_ == loadedShape_) {
-        flat_.Store(layout_, net_.Layers_, 0);
+    TNeuralNetBP& net = *nets.front();
+    try {
+        switch (pass_) {
+        case TPass::ByNeuron:
+            sums.front() = lanes::TeachEpochByNeuron(layout_, flat_, net, net.PatternOrder);
+            return;
+        case TPass::LogisticAvx2:
+            sums.front() = lanes::TeachEpochLogisticAvx2(layout_, flat_, net, net.PatternOrder);
+            return;
+        case TPass::Logistic:
+            break;
+        }
+        sums.front() = lanes::TeachEpochLogistic(layout_, flat_, net, net.PatternOrder);
+    } catch (...) {
+        // As one by one: the neurons before the one that raised keep what they computed.
+        Store(0, net);
+        errors.front() = std::current_exception();
     }
-}
-
-double TLaneTeacher::TeachEpoch(const TVectorInt& order)
-{
-    if (!loaded_) {
-        layout_ = TFlatLayout(LayerSizes(net_.Layers_), rt::kLanePadding, 1);
-        flat_.Reset(layout_);
-        flat_.Load(layout_, net_.Layers_, 0);
-        loadedShape_ = net_.ShapeVersion_;
-        loaded_ = true;
-    }
-    newer_ = true;
-    switch (pass_) {
-    case TPass::ByNeuron:
-        return lanes::TeachEpochByNeuron(layout_, flat_, net_, order);
-    case TPass::LogisticAvx2:
-        return lanes::TeachEpochLogisticAvx2(layout_, flat_, net_, order);
-    case TPass::Logistic:
-        break;
-    }
-    return lanes::TeachEpochLogistic(layout_, flat_, net_, order);
-}
-
-void TLaneTeacher::HandBack()
-{
-    if (newer_) {
-        StoreIfSameShape();
-        newer_ = false;
-    }
-    loaded_ = false;
 }
 
 }  // namespace neural

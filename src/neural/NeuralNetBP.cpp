@@ -1,5 +1,6 @@
 #include "neural/NeuralNetBP.h"
 
+#include "neural/EpochLoop.h"
 #include "neural/LaneTeacher.h"
 #include "runtime/Convert.h"
 #include "runtime/FloatMath.h"
@@ -546,8 +547,6 @@ void TNeuralNetBP::ShufflePatterns()
 
 bool TNeuralNetBP::KeepsLogisticTransfer() const { return typeid(*this) == typeid(TNeuralNetBP); }
 
-bool TNeuralNetBP::ShapeTrusted() const { return teacher_ != nullptr && teacher_->ShapeTrusted(); }
-
 void TNeuralNetBP::BeginTeach()
 {
     DoOnBeforeTeach();
@@ -565,48 +564,11 @@ void TNeuralNetBP::BeginTeach()
 void TNeuralNetBP::Teach()
 {
     BeginTeach();
-    // The epochs run on the teacher's flat copy; it hands the weights back however Teach ends.
-    TLaneTeacher teacher(*this, Processor);
-    TeachEpochs(teacher, ShapeVersion_);
-}
-
-void TNeuralNetBP::TeachEpochs(TLaneTeacher& teacher, unsigned checkedShape)
-{
-    while (CurrentEpoch <= EpochCount_) {
-        if (ShapeVersion_ != checkedShape) {
-            // An epoch handler rebuilt the layers or changed the patterns.
-            CheckTeachable();
-            PatternOrder.assign(static_cast<std::size_t>(PatternCount_), 0);
-            Desired.assign(static_cast<std::size_t>(OutputNeuronsCount()), 0.0);
-            checkedShape = ShapeVersion_;
-            teacher.Reload();
-        }
-        teacher.BeginEpoch();
-        CurrentMaxTeachError = 0;
-        TeachIdentified = 0;
-        ShufflePatterns();
-        const double sum = teacher.TeachEpoch(PatternOrder);
-        if (PatternCount_ > 0) {
-            SetDesiredFromPattern(PatternOrder[static_cast<std::size_t>(PatternCount_ - 1)]);
-        }
-        CurrentMidTeachError = rt::CheckedDiv(sum, PatternCount_);
-        // Whatever looks at the neurons may also change them; the copy is taken again afterwards.
-        if (EpochLooksAtNeurons()) {
-            teacher.HandBack();
-        }
-        if (TestCount_ > 0) {
-            Test();
-        }
-        teacher.EndEpoch();
-        DoOnEpochPassed();
-        if (StopTeach) {
-            TeachStopped = true;
-            return;
-        }
-        ++CurrentEpoch;
+    TLaneTeacher teacher(Processor);
+    const std::exception_ptr error = TEpochLoop::Run(teacher, {this}, {ShapeVersion_}, Processor).front();
+    if (error) {
+        std::rethrow_exception(error);
     }
-    teacher.HandBack();
-    DoOnAfterTeach();
 }
 
 bool TNeuralNetBP::EpochLooksAtNeurons() const { return TestCount_ > 0 || (OnEpochPassed && EpochHandlerSeesNeurons); }

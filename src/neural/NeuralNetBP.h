@@ -7,7 +7,6 @@
 namespace neural {
 
 class TNeuralNetBP;
-class TLaneTeacher;
 using TNotifyEvent = std::function<void(TNeuralNetBP& sender)>;
 
 // Fully connected feed-forward network of sigmoid neurons, taught by on-line back-propagation
@@ -134,9 +133,6 @@ private:
     // Teach's preparation: the before-teach event, the checks, new weights unless it continues,
     // and a reseed.
     void BeginTeach();
-    // Teach's epochs from CurrentEpoch on, on `teacher`'s copy, then the after-teach event.
-    // `checkedShape` is the ShapeVersion_ that the checks passed for.
-    void TeachEpochs(TLaneTeacher& teacher, unsigned checkedShape);
     // Whether the end of an epoch reads the neurons (the test patterns, an epoch handler that
     // sees them), so the copy must be handed back first.
     bool EpochLooksAtNeurons() const;
@@ -154,10 +150,11 @@ private:
     TVectorFloat layerInputs_;  // reused by Propagate so that teaching allocates nothing
     // While a teaching's epoch runs its own passes on a shape Teach checked, they skip their
     // checks.
-    bool ShapeTrusted() const;
+    bool ShapeTrusted() const { return shapeTrusted_; }
+    bool shapeTrusted_ = false;
+    friend class TEpochLoop;
     friend class TLaneTeacher;
     friend class TPackTeacher;
-    TLaneTeacher* teacher_ = nullptr;  // the teaching under way, if any
 };
 
 }  // namespace neural

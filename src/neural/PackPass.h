@@ -1,5 +1,6 @@
 #pragma once
 
+#include "neural/EpochTeacher.h"
 #include "neural/FlatCopy.h"
 #include "neural/NeuralNetBP.h"
 #include "neural/PackTeacher.h"
@@ -16,32 +17,39 @@ namespace neural {
 
 // --- the pack's copy -------------------------------------------------------------------------
 
-// The networks' values side by side, a network to a lane, in a flat layout without padding. A
-// lane whose network has left is parked: no weights, no rates, zero inputs, so it computes
-// harmless numbers until the pack ends.
-struct TPackTeacher::TPack {
+// Networks of one shape and pattern count side by side, a network to a lane, in a flat layout
+// without padding. A lane whose network has left is parked: no weights, no rates, zero inputs,
+// so it computes harmless numbers until the pack ends.
+struct TPackTeacher::TPack final : TEpochTeacher {
+    // Lanes for the passes of `processor`, shaped as `first`.
+    TPack(const TNeuralNetBP& first, TProcessor processor);
+
+    std::size_t Lanes() const override { return LaneCount; }
+    bool Fits(const TNeuralNetBP& net) const override;
+    void Load(std::size_t l, TNeuralNetBP& net) override;
+    void Store(std::size_t l, TNeuralNetBP& net) override;
+    void Park(std::size_t l) override;
+    void Epoch(const std::vector<TNeuralNetBP*>& nets, std::vector<double>& sums,
+               std::vector<std::exception_ptr>& errors) override;
+
     TFlatLayout Layout;
     TFlatValues Values;
-    std::size_t Lanes = 0;
+    std::size_t LaneCount = 0;
+    bool Avx2 = false;  // the pass built for AVX2
     std::size_t Patterns = 0;
     TVectorFloat Alpha, Rate, Momentum;  // a lane each
 
     // A lane each.
     std::vector<TNeuralNetBP*> Net;  // nullptr: parked
-    std::vector<unsigned> CheckedShape;
-    std::vector<bool> Loaded;  // the lane holds the network's state, newer than its objects
     // This epoch's patterns in each lane's order: pattern k's input i of lane l at
-    // [(k * Layout.Size.front() + i) * Lanes + l], its desired outputs likewise (a parked lane's
-    // are 0).
+    // [(k * Layout.Size.front() + i) * LaneCount + l], its desired outputs likewise (a parked
+    // lane's are 0).
     TVectorFloat PatternIn, PatternOut;
     // This epoch's sum of errors, largest error and identified patterns, and an error raised by
     // the lane's transfer function.
     TVectorFloat Sum, MaxError, IdentError, Identified;
     std::vector<std::exception_ptr> Error;
 
-    void Load(std::size_t l);
-    void Store(std::size_t l) const;
-    void Park(std::size_t l);
     // A lane's neuron j of layer a, through its network's Transfer, one lane at a time: a lane
     // whose Transfer raises leaves the pack with the state it had when it raised.
     void TransferEach(std::size_t a, std::size_t j, const double* sums);

@@ -30,15 +30,6 @@ public:
 
     // The networks' values side by side, known only to the pass.
     struct TPack;
-
-private:
-    // What the pack takes from the network's own teaching, which it keeps to itself.
-    static void Begin(TNeuralNetBP& net);
-    static void Shuffle(TNeuralNetBP& net);
-    static bool LooksAtNeurons(const TNeuralNetBP& net);
-    static unsigned ShapeVersion(const TNeuralNetBP& net);
-    // The rest of a teaching that left its pack, on a teacher of its own.
-    static void FinishAlone(TNeuralNetBP& net, unsigned checkedShape, TProcessor processor);
 };
 
 }  // namespace neural
