@@ -76,16 +76,15 @@ void TFrmSupportLines::SetPeriod1Click()
         return;
     }
     if (ui::Dialogs().Exec(*PeriodDialog) == QDialog::Accepted) {
-        analysis::TLinesModule& module = analysis::LinesModule();
-        module.StartPeriod = PeriodDialog->StartPeriod();
-        module.EndPeriod = PeriodDialog->EndPeriod();
+        Module.StartPeriod = PeriodDialog->StartPeriod();
+        Module.EndPeriod = PeriodDialog->EndPeriod();
     }
     BuildLines(calc->LongLoadedSeries);
 }
 
 void TFrmSupportLines::BuildLines(const std::vector<double>& prices)
 {
-    const analysis::TLinesFit fit = analysis::BuildLines(analysis::LinesModule(), prices);
+    const analysis::TLinesFit fit = analysis::BuildLines(Module, prices);
     SetPoints(Series2, Points(fit.Trend));
     SetPoints(Series3, Points(fit.Support));
     SetPoints(Series4, Points(fit.Resistance));

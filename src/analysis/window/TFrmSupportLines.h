@@ -17,6 +17,9 @@ public:
     TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source);
 
     TFrmSetLinesPeriod* PeriodDialog;
+    // The stretch chosen last and the buffers of the last build, whichever calculation window
+    // gave the prices.
+    analysis::TLinesModule Module;
     QLineSeries* Series1;       // "Price"
     QLineSeries* Series2;       // "Trend Line"
     QLineSeries* Series3;       // "Support Level"
