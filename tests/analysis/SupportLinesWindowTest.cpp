@@ -22,7 +22,7 @@ protected:
     TFrmSupportLines& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TFrmSupportLines>(nullptr, Source());
+            window_ = std::make_unique<TFrmSupportLines>(dialogs, nullptr, Source());
         }
         return *window_;
     }
