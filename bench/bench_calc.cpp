@@ -9,9 +9,9 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QComboBox>

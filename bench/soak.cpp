@@ -9,9 +9,9 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/ProcessStatus.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,9 +9,9 @@
 #include "analysis/window/TFrmSetLinesPeriod.h"
 #include "analysis/window/TFrmSetMAOptions.h"
 #include "analysis/window/TFrmSupportLines.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QChartView>

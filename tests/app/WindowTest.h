@@ -2,7 +2,7 @@
 
 #include "Expect.h"
 #include "TempFolder.h"
-#include "ui/ScriptedDialogService.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QStringList>

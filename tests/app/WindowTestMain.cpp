@@ -1,9 +1,9 @@
 // One test main for the window tests: offscreen, a pinned style and locale, the artwork, and a
 // dialog service of the application's own error box that fails on any dialog, so no test can ever
 // block in a real modal loop.
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -7,9 +7,9 @@
 #include "TempFolder.h"
 #include "Watchdog.h"
 #include "runtime/Exceptions.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLocale>
