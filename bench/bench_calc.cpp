@@ -9,9 +9,9 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -91,8 +92,7 @@ void BM_Calculate(benchmark::State& state)
     dialogs.OnUnexpected = [&state](const ui::ScriptedDialogService::Call& call) {
         state.SkipWithError(("a dialog appeared during Calculate: " + call.text.toStdString()).c_str());
     };
-    ui::SetDialogs(&dialogs);
-    TfrmNeuralNetExtend window;
+    TfrmNeuralNetExtend window(dialogs);
     window.show();
     for (int k = 0; k < 10; ++k) {
         window.Edit(k + 1)->setText(QString::number(kShort[static_cast<std::size_t>(k)], 'f', 5));
@@ -113,7 +113,6 @@ void BM_Calculate(benchmark::State& state)
         probe.Stop();
     }
     state.counters["max_gap_ms"] = probe.MaxGapMs();
-    ui::SetDialogs(nullptr);
 }
 BENCHMARK(BM_Calculate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -152,7 +151,6 @@ BENCHMARK(BM_CalculateLongTermAlone)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_TrackRecord(benchmark::State& state)
 {
     ui::ScriptedDialogService dialogs;
-    ui::SetDialogs(&dialogs);
     QTemporaryDir files;
     const QString path = files.filePath("history.csv");
     {
@@ -161,14 +159,14 @@ void BM_TrackRecord(benchmark::State& state)
             out << "2020.01.02,10:00,1,1,1," << QString::number(price, 'f', 5).toStdString() << ",100\n";
         }
     }
-    TfrmNeuralNetExtend calcWindow;
+    TfrmNeuralNetExtend calcWindow(dialogs);
     dialogs.FileAnswers.push_back(path);
     calcWindow.LoadButtonClick();
     double firstMs = 0;
     double steps = 0;
     double maxGapMs = 0;
     for (auto _ : state) {
-        TFrmTrackRecord window(calcWindow, nullptr);
+        TFrmTrackRecord window(dialogs, calcWindow, nullptr);
         window.show();
         // The window has drawn itself before Run, as it has when a trader presses it.
         QElapsedTimer settle;
@@ -195,7 +193,6 @@ void BM_TrackRecord(benchmark::State& state)
     state.counters["first_figures_ms"] = firstMs;
     state.counters["steps"] = steps;
     state.counters["max_gap_ms"] = maxGapMs;
-    ui::SetDialogs(nullptr);
 }
 BENCHMARK(BM_TrackRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -204,7 +201,12 @@ BENCHMARK(BM_TrackRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application application(argc, argv);
+    // An error that left an event is told, not shown in a box nobody answers.
+    ui::ScriptedDialogService eventErrorBoxes;
+    eventErrorBoxes.OnUnexpected = [](const ui::ScriptedDialogService::Call& call) {
+        std::fprintf(stderr, "an error left an event: %s\n", qPrintable(call.text));
+    };
+    ui::Application application(argc, argv, eventErrorBoxes);
     ui::InitArtworkResources();
     QTemporaryDir folder;
     rt::SetExecutableDirOverride(folder.path().toStdString());

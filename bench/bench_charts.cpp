@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/ChartNavigation.h"
 #include "ui/PictureButton.h"
+#include "ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -64,7 +65,8 @@ double UntilRestored(const QValueAxis* axis, double lo, double hi, const QElapse
 void Measure(benchmark::State& state, bool oneByOne)
 {
     const int notches = static_cast<int>(state.range(0)) * (state.range(1) != 0 ? 1 : -1);
-    TFrmMovingAverage window(nullptr, History);
+    ui::QtDialogService dialogs;
+    TFrmMovingAverage window(dialogs, nullptr, History);
     window.resize(900, 640);
     window.FormShow();
     window.show();
@@ -108,7 +110,8 @@ BENCHMARK(BM_WheelNotchesDrawnOneByOne)->Args({1000, 0})->Args({300, 0})->Unit(b
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application application(argc, argv);
+    ui::QtDialogService dialogs;
+    ui::Application application(argc, argv, dialogs);
     ui::InitArtworkResources();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,14 +4,14 @@
 // set grew after the first ten; then opens and closes that many calculation windows in the main
 // window (default 200), each with its prices typed, and reports the resident set before and after.
 
-#include "app/AppWindows.h"
+#include "app/TAppContext.h"
 #include "app/TForm1.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/ProcessStatus.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,19 +49,18 @@ void Type(TfrmNeuralNetExtend& w, double first)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application application(argc, argv);
+    ui::ScriptedDialogService dialogs;
+    long unexpected = 0;
+    dialogs.OnUnexpected = [&unexpected](const ui::ScriptedDialogService::Call&) { ++unexpected; };
+    ui::Application application(argc, argv, dialogs);
     ui::InitArtworkResources();
     const long calculates = std::max(10L, argc > 1 ? std::atol(argv[1]) : 1000);
     const long windows = argc > 2 ? std::atol(argv[2]) : 200;
     QTemporaryDir folder;
     rt::SetExecutableDirOverride(folder.path().toStdString());
-    ui::ScriptedDialogService dialogs;
-    long unexpected = 0;
-    dialogs.OnUnexpected = [&unexpected](const ui::ScriptedDialogService::Call&) { ++unexpected; };
-    ui::SetDialogs(&dialogs);
 
     {
-        TfrmNeuralNetExtend w;
+        TfrmNeuralNetExtend w(dialogs);
         w.show();
         Type(w, 1.3300);
         long afterTen = 0;
@@ -81,7 +80,8 @@ int main(int argc, char** argv)
                     calculates, afterTen, calculates, end, end - afterTen, HeapInUseKb() - heapAfterTen);
     }
 
-    TForm1* main = CreateApplicationWindows();
+    TAppContext context(dialogs);
+    TForm1* main = context.CreateWindows();
     main->show();
     // The window of start-up goes first, so that the count starts from a frame without one.
     for (QMdiSubWindow* sub : main->MdiArea->subWindowList()) {
@@ -101,8 +101,7 @@ int main(int argc, char** argv)
     std::printf("windows: %ld opened and closed, resident set before: %ld KB, after: %ld KB, difference %+ld KB"
                 " (heap in use %+ld KB)\n",
                 windows, before, after, after - before, HeapInUseKb() - heapBefore);
-    DestroyApplicationWindows();
-    ui::SetDialogs(nullptr);
+    context.DestroyWindows();
     if (unexpected != 0) {
         std::printf("%ld unexpected dialogs\n", unexpected);
         return 1;

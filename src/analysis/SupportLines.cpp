@@ -34,12 +34,6 @@ void RefuseOutsideBuffers(std::int32_t s, std::int32_t e)
 
 }  // namespace
 
-TLinesModule& LinesModule()
-{
-    static TLinesModule module;
-    return module;
-}
-
 TLinesFit BuildLines(TLinesModule& module, std::span<const double> prices)
 {
     const std::int32_t s = module.StartPeriod;

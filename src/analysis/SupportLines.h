@@ -11,8 +11,8 @@ namespace analysis {
 inline constexpr std::int32_t kLinesBufferSize = 50;
 using TLinesBuffer = std::array<double, kLinesBufferSize>;
 
-// The fitted stretch and the buffers of the last build. The program keeps one copy for all
-// calculation windows (LinesModule); it is never reset.
+// The fitted stretch and the buffers of the last build. The support-lines window keeps one for all
+// calculation windows; it is never reset.
 struct TLinesModule {
     std::int32_t StartPeriod = 0;
     std::int32_t EndPeriod = kLinesBufferSize - 1;
@@ -21,8 +21,6 @@ struct TLinesModule {
     TLinesBuffer SupportBuffer{};
     TLinesBuffer ResistanceBuffer{};
 };
-
-TLinesModule& LinesModule();
 
 struct TLinePoint {
     double X = 0;

@@ -2,7 +2,7 @@
 
 #include "analysis/window/TFrmMovingAverage.h"
 #include "analysis/window/TFrmSupportLines.h"
-#include "app/AppWindows.h"
+#include "app/TAppContext.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
 #include "calc/window/TFrmTrackRecord.h"
@@ -30,7 +30,8 @@ namespace {
 QIcon Icon(const char* name) { return QIcon(ui::Artwork(QString("icon_") + name)); }
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(TAppContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context), dialogs_(context.Dialogs)
 {
     setObjectName("Form1");
     setWindowTitle("Corvatek");
@@ -79,7 +80,7 @@ void TForm1::BuildMenuAndToolBar()
         if (icon != nullptr) {
             a->setIcon(Icon(icon));
         }
-        ui::ConnectGuarded(a, &QAction::triggered, this, handler);
+        ui::ConnectGuarded(a, &QAction::triggered, this, dialogs_, handler);
         menu->addAction(a);
         return a;
     };
@@ -156,21 +157,21 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
-    auto* calc = new TfrmNeuralNetExtend(TeachingLock);
-    calc->SetSeedSource(SeedSource);
+    auto* calc = new TfrmNeuralNetExtend(dialogs_, TeachingLock);
+    calc->SetSeedSource(context_.SeedSource);
     calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
     calc->OnHelpCommand = [this] { DetailedInstructions1Click(); };
-    calc->OnDecimalsChanged = [] {
-        if (FrmMoneyManager != nullptr) {
-            FrmMoneyManager->FormShow();
+    calc->OnDecimalsChanged = [this] {
+        if (context_.FrmMoneyManager != nullptr) {
+            context_.FrmMoneyManager->FormShow();
         }
     };
     calc->OnTrackRecordCommand = [this, calc] { OpenTrackRecord(*calc); };
     connect(calc, &TfrmNeuralNetExtend::historyChanged, this, [this] { UpdateTrackRecordAction(); });
-    calc->OnLongSeriesChanged = [](const std::vector<double>& prices) {
-        if (FrmSupportLines != nullptr) {
-            FrmSupportLines->RefillSeries1(prices);
+    calc->OnLongSeriesChanged = [this](const std::vector<double>& prices) {
+        if (context_.FrmSupportLines != nullptr) {
+            context_.FrmSupportLines->RefillSeries1(prices);
         }
     };
     // Fixed border: system menu, minimise and close only.
@@ -285,7 +286,7 @@ void TForm1::OpenFiles(const QStringList& paths)
         if (calc == nullptr) {
             calc = new1Click();
         }
-        ui::Guarded(calc, [calc, path] { calc->LoadFile(path); });
+        ui::Guarded(calc, dialogs_, [calc, path] { calc->LoadFile(path); });
     }
 }
 
@@ -327,15 +328,15 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::MoneyManager1Click()
 {
-    ui::FitToScreen(FrmMoneyManager);
-    FrmMoneyManager->show();
-    FrmMoneyManager->raise();
-    FrmMoneyManager->activateWindow();
+    ui::FitToScreen(context_.FrmMoneyManager);
+    context_.FrmMoneyManager->show();
+    context_.FrmMoneyManager->raise();
+    context_.FrmMoneyManager->activateWindow();
 }
 
-void TForm1::Lines1Click() { ui::Dialogs().Exec(*FrmSupportLines); }
+void TForm1::Lines1Click() { dialogs_.Exec(*context_.FrmSupportLines); }
 
-void TForm1::tbMAClick() { ui::Dialogs().Exec(*FrmMovingAverage); }
+void TForm1::tbMAClick() { dialogs_.Exec(*context_.FrmMovingAverage); }
 
 void TForm1::UpdateTrackRecordAction()
 {
@@ -358,11 +359,10 @@ void TForm1::TrackRecord1Click()
 TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
 {
     if (!calc.TrackRecordPossible()) {
-        ui::Dialogs().MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information,
-                                 ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return nullptr;
     }
-    auto* window = new TFrmTrackRecord(calc, TeachingLock, this);
+    auto* window = new TFrmTrackRecord(dialogs_, calc, TeachingLock, this);
     window->setWindowFlag(Qt::Window);
     ui::FitToScreen(window);
     window->show();
@@ -377,17 +377,17 @@ void TForm1::Options2Click()
         return;  // the windows' boxes are locked while a Calculate runs
     }
     {
-        TFrmOptions dialog(this);
-        FrmOptions = &dialog;
-        ui::Dialogs().Exec(dialog);
-        FrmOptions = nullptr;
+        TFrmOptions dialog(dialogs_, this);
+        context_.FrmOptions = &dialog;
+        dialogs_.Exec(dialog);
+        context_.FrmOptions = nullptr;
     }
     // Whatever closed the dialog, every calculation window takes over what is stored now.
     for (TfrmNeuralNetExtend* calc : Calculations()) {
         calc->TimeFrameComboBoxChange();
     }
-    if (FrmMoneyManager != nullptr) {
-        FrmMoneyManager->FormShow();
+    if (context_.FrmMoneyManager != nullptr) {
+        context_.FrmMoneyManager->FormShow();
     }
 }
 
@@ -399,7 +399,7 @@ void TForm1::DetailedInstructions1Click()
     // program's own help opens.
     const std::string helpFile = rt::ExecutablePath("vantrellhelp.chm");
     if (QFileInfo::exists(QString::fromStdString(helpFile))) {
-        ui::Dialogs().ShellOpen(this, QString::fromStdString(helpFile));
+        dialogs_.ShellOpen(this, QString::fromStdString(helpFile));
         return;
     }
     if (FrmHelp == nullptr) {
@@ -417,11 +417,11 @@ void TForm1::Copyrights1Click()
 {
     bool helpAsked = false;
     {
-        TFrmAbout about(this);
+        TFrmAbout about(dialogs_, this);
         about.OnHelp = [&] { helpAsked = true; };
-        FrmAbout = &about;
-        ui::Dialogs().Exec(about);
-        FrmAbout = nullptr;
+        context_.FrmAbout = &about;
+        dialogs_.Exec(about);
+        context_.FrmAbout = nullptr;
     }
     if (helpAsked) {
         DetailedInstructions1Click();

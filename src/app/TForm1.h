@@ -1,7 +1,5 @@
 #pragma once
 
-#include "runtime/Random.h"
-
 #include <QMainWindow>
 #include <QPointer>
 
@@ -13,13 +11,17 @@ class TFrmHelp;
 class TFrmTrackRecord;
 class QAction;
 class TTeachingLock;
+class TAppContext;
+namespace ui {
+class DialogService;
+}  // namespace ui
 
 // The multiple-document frame "Corvatek": its menu and tool bar route commands to the active
-// calculation window and to the side windows.
+// calculation window and to the side windows, which it finds in `context`.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(TAppContext& context, QWidget* parent = nullptr);
     ~TForm1() override;
 
     QMdiArea* MdiArea;
@@ -28,8 +30,6 @@ public:
     TTeachingLock* TeachingLock;
     // The program's own help window, made when first asked for.
     TFrmHelp* FrmHelp = nullptr;
-    // Handed to every calculation window made from now on; empty (the default) is the clock.
-    rt::Random::TSeedSource SeedSource;
 
     // The active child window as a calculation window, or nullptr.
     TfrmNeuralNetExtend* ActiveCalculation() const;
@@ -66,6 +66,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TAppContext& context_;
+    ui::DialogService& dialogs_;
     void BuildMenuAndToolBar();
     // Enabled while the active calculation window holds a history long enough.
     void UpdateTrackRecordAction();

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
+TFrmAbout::TFrmAbout(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
 {
     setObjectName("FrmAbout");
     setWindowTitle("Copyrights");
@@ -33,7 +33,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : QDialog(parent)
     auto* link = new QLabel(QString("<a href='%1'>%1</a>").arg(kSite), this);
     link->setObjectName("SiteLink");
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(link, &QLabel::linkActivated, this, [this](const QString& url) { ui::Dialogs().ShellOpen(this, url); });
+    connect(link, &QLabel::linkActivated, this, [this](const QString& url) { dialogs_.ShellOpen(this, url); });
     auto* files = new QLabel(QString("Settings and signal logs are kept in:<br><tt>%1</tt>")
                                  .arg(QString::fromStdString(rt::DataDir()).toHtmlEscaped()),
                              this);

@@ -1,8 +1,9 @@
-#include "app/AppWindows.h"
+#include "app/TAppContext.h"
 #include "app/TForm1.h"
 #include "runtime/AppPaths.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
+#include "ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,18 +48,18 @@ int main(int argc, char* argv[])
         options.process(core);  // prints and exits
         return 0;
     }
-    ui::Application application(argc, argv);
+    ui::QtDialogService dialogs;
+    ui::Application application(argc, argv, dialogs);
     DescribeCommandLine(options);
     options.process(application);
     rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(),
                        CORVATEK_INSTALL_BINDIR);
     ui::InitArtworkResources();
-    TForm1* mainWindow = CreateApplicationWindows();
+    TAppContext context(dialogs);
+    TForm1* mainWindow = context.CreateWindows();
     mainWindow->showMaximized();
     if (const QStringList files = options.positionalArguments(); !files.isEmpty()) {
         QTimer::singleShot(0, mainWindow, [mainWindow, files] { mainWindow->OpenFiles(files); });
     }
-    const int result = QApplication::exec();
-    DestroyApplicationWindows();
-    return result;
+    return QApplication::exec();
 }

@@ -7,7 +7,7 @@ namespace ui {
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    GuardedEvent(receiver, [&] { handled = QApplication::notify(receiver, event); });
+    GuardedEvent(receiver, dialogs_, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 

@@ -5,8 +5,8 @@
 class QDialog;
 class QWidget;
 
-// Every modal interaction of the program goes through one service: the program installs the Qt
-// one, tests a scripted one.
+// Every modal interaction of the program goes through one service, handed to each window that needs
+// it: the program's is the Qt one, the tests' a scripted one.
 namespace ui {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -30,10 +30,5 @@ public:
     // Runs a modal dialog of the program (options, about) and returns its result code.
     virtual int Exec(QDialog& dialog) = 0;
 };
-
-DialogService& Dialogs();
-// The service stays owned by the caller; nullptr restores the Qt one. Returns the service that was
-// installed before (nullptr for the Qt one), so a caller can put it back.
-DialogService* SetDialogs(DialogService* service);
 
 }  // namespace ui

@@ -4,7 +4,6 @@
 #include "ui/DialogService.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <atomic>
@@ -42,7 +41,7 @@ int EventFaultCount() { return eventFaults.load(); }
 
 QString LastEventFault() { return lastEventFault; }
 
-bool GuardedEvent(QObject* receiver, const std::function<void()>& handler)
+bool GuardedEvent(QObject* receiver, DialogService& dialogs, const std::function<void()>& handler)
 {
     try {
         handler();
@@ -58,15 +57,18 @@ bool GuardedEvent(QObject* receiver, const std::function<void()>& handler)
             reported.insert(key);
             QWidget* parent =
                 receiver != nullptr && receiver->isWidgetType() ? static_cast<QWidget*>(receiver)->window() : nullptr;
-            QTimer::singleShot(0, QCoreApplication::instance(), [parent = QPointer<QWidget>(parent), message] {
-                Dialogs().MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
+            // The report goes with the window, so a window's dialog service need live no longer than
+            // the window.
+            QObject* context = parent != nullptr ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+            QTimer::singleShot(0, context, [&dialogs, parent, message] {
+                dialogs.MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
             });
         }
         return false;
     }
 }
 
-bool Guarded(QWidget* parent, const std::function<void()>& handler)
+bool Guarded(QWidget* parent, DialogService& dialogs, const std::function<void()>& handler)
 {
     QString message;
     try {
@@ -75,7 +77,7 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler)
     } catch (...) {
         message = MessageOf(std::current_exception());
     }
-    Dialogs().MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
+    dialogs.MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
     return false;
 }
 

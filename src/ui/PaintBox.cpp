@@ -6,7 +6,7 @@
 
 namespace ui {
 
-PaintBox::PaintBox(QWidget* parent, const QString& name) : QWidget(parent)
+PaintBox::PaintBox(QWidget* parent, DialogService& dialogs, const QString& name) : QWidget(parent), dialogs_(dialogs)
 {
     setObjectName(name);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -17,7 +17,7 @@ void PaintBox::paintEvent(QPaintEvent*)
     if (OnPaint) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        GuardedEvent(this, [&] { OnPaint(painter); });
+        GuardedEvent(this, dialogs_, [&] { OnPaint(painter); });
     }
 }
 

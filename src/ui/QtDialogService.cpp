@@ -11,23 +11,10 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
-#include <utility>
 
 namespace ui {
 
 namespace {
-
-QtDialogService& DefaultService()
-{
-    static QtDialogService service;
-    return service;
-}
-
-DialogService*& Installed()
-{
-    static DialogService* service = nullptr;
-    return service;
-}
 
 QMessageBox::Icon ToQt(MsgIcon icon)
 {
@@ -107,10 +94,6 @@ QUrl ToShellUrl(const QString& target)
     }
     return QUrl::fromLocalFile(target);
 }
-
-DialogService& Dialogs() { return Installed() != nullptr ? *Installed() : DefaultService(); }
-
-DialogService* SetDialogs(DialogService* service) { return std::exchange(Installed(), service); }
 
 int QtDialogService::Exec(QDialog& dialog)
 {

@@ -28,7 +28,8 @@ void SavePng(const QPixmap& picture, const QString& file)
     rt::WriteFileAtomic(file.toStdString(), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-TChartPictureActions AddChartPictureActions(QWidget* chart, QWidget* owner, std::function<QPixmap()> picture)
+TChartPictureActions AddChartPictureActions(QWidget* chart, QWidget* owner, DialogService& dialogs,
+                                            std::function<QPixmap()> picture)
 {
     TChartPictureActions actions{new QAction("Copy chart", chart), new QAction("Save chart as PNG...", chart)};
     actions.Copy->setObjectName("CopyChartAction");
@@ -36,10 +37,10 @@ TChartPictureActions AddChartPictureActions(QWidget* chart, QWidget* owner, std:
     chart->addAction(actions.Copy);
     chart->addAction(actions.Save);
     chart->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ConnectGuarded(actions.Copy, &QAction::triggered, owner,
+    ConnectGuarded(actions.Copy, &QAction::triggered, owner, dialogs,
                    [picture] { QApplication::clipboard()->setPixmap(picture()); });
-    ConnectGuarded(actions.Save, &QAction::triggered, owner, [owner, picture = std::move(picture)] {
-        const QString file = Dialogs().SaveFileName(owner, "PNG picture|*.png", "png");
+    ConnectGuarded(actions.Save, &QAction::triggered, owner, dialogs, [owner, &dialogs, picture = std::move(picture)] {
+        const QString file = dialogs.SaveFileName(owner, "PNG picture|*.png", "png");
         if (!file.isEmpty()) {
             SavePng(picture(), file);
         }

@@ -24,7 +24,7 @@ using Axis = ui::ChartNavigation::Axis;
 
 class ChartNavigation : public ChartWindowTest {
 protected:
-    ChartNavigation() : window_(nullptr, Source()) { window_.RefillSeries1(Ten()); }
+    ChartNavigation() : window_(dialogs, nullptr, Source()) { window_.RefillSeries1(Ten()); }
 
     QValueAxis* At(Axis axis) { return window_.Navigation->AxisAt(axis); }
     bool Automatic(Axis axis) { return window_.Navigation->Automatic(axis); }
@@ -120,7 +120,7 @@ TEST_F(ChartNavigation, EachCommandMovesTheRangesByATenth)
         {"MoveUpImage", 0, 9, 9.1, 18.1},      {"MoveDownImage", 0, 9, 10.9, 19.9},
     };
     for (const auto& c : cases) {
-        TFrmSupportLines fresh(nullptr, Source());
+        TFrmSupportLines fresh(dialogs, nullptr, Source());
         fresh.RefillSeries1(Ten());
         Click(Child<ui::PictureButton>(&fresh, c.picture));
         for (const auto& [axis, lo, hi] :
@@ -280,7 +280,7 @@ TEST_F(ChartNavigation, ReadoutShowsPositionAndPriceUnderThePointer)
 TEST_F(ChartNavigation, MovingAverageWindowNavigatesItsOwnChart)
 {
     OpenCalculation(Ten());
-    TFrmMovingAverage ma(nullptr, Source());
+    TFrmMovingAverage ma(dialogs, nullptr, Source());
     ma.FormShow();
     QValueAxis* bottom = ma.Navigation->AxisAt(Axis::Bottom);
     EXPECT_RANGE(bottom, 0, 9);

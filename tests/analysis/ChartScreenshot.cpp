@@ -9,9 +9,9 @@
 #include "analysis/window/TFrmSetLinesPeriod.h"
 #include "analysis/window/TFrmSetMAOptions.h"
 #include "analysis/window/TFrmSupportLines.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -24,14 +24,13 @@
 
 int main(int argc, char* argv[])
 {
-    ui::Application application(argc, argv);
+    ui::ScriptedDialogService dialogs;
+    ui::Application application(argc, argv, dialogs);
     if (argc < 3) {
         std::fprintf(stderr, "usage: chart_screenshot lines|ma FILE.png [numbers]\n");
         return 2;
     }
     ui::InitArtworkResources();
-    ui::ScriptedDialogService dialogs;
-    ui::SetDialogs(&dialogs);
     const QString kind = argv[1];
     const auto number = [&](int at, int otherwise) { return argc > at ? QString(argv[at]).toInt() : otherwise; };
 
@@ -44,18 +43,17 @@ int main(int argc, char* argv[])
     const auto source = [&calc] { return std::optional<analysis::TCalculationView>(calc); };
 
     if (kind == "period" || kind == "settings") {
-        TFrmSupportLines lines(nullptr, source);
-        TFrmMovingAverage ma(nullptr, source);
+        TFrmSupportLines lines(dialogs, nullptr, source);
+        TFrmMovingAverage ma(dialogs, nullptr, source);
         QDialog* dialog = kind == "period" ? static_cast<QDialog*>(lines.PeriodDialog) : ma.SettingsDialog;
         dialog->show();
         QTest::qWait(50);
         const bool saved = dialog->grab().save(argv[2]);
-        ui::SetDialogs(nullptr);
         return saved ? 0 : 1;
     }
     std::unique_ptr<TFrmChartBase> window;
     if (kind == "lines" || kind == "navigated") {
-        auto* lines = new TFrmSupportLines(nullptr, source);
+        auto* lines = new TFrmSupportLines(dialogs, nullptr, source);
         window.reset(lines);
         lines->RefillSeries1(calc.LongLoadedSeries);
         dialogs.DialogScripts.push_back([&](QDialog&) {
@@ -64,7 +62,7 @@ int main(int argc, char* argv[])
             lines->PeriodDialog->Button1->click();
         });
     } else {
-        auto* ma = new TFrmMovingAverage(nullptr, source);
+        auto* ma = new TFrmMovingAverage(dialogs, nullptr, source);
         window.reset(ma);
         dialogs.DialogScripts.push_back([&](QDialog&) {
             ma->SettingsDialog->ComboBoxMAType->setCurrentIndex(number(3, 0));
@@ -87,6 +85,5 @@ int main(int argc, char* argv[])
     }
     const bool saved = window->grab().save(argv[2]);
     window.reset();
-    ui::SetDialogs(nullptr);
     return saved ? 0 : 1;
 }

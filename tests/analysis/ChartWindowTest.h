@@ -13,12 +13,9 @@
 #include <vector>
 
 // A chart-window test with a stand-in for the active calculation window: `calc` is what the
-// windows read, nullopt while no calculation window is open. The program-wide stretch of the
-// support-and-resistance window starts from its defaults in every test.
+// windows read, nullopt while no calculation window is open.
 class ChartWindowTest : public WindowTest {
 protected:
-    ChartWindowTest() { analysis::LinesModule() = {}; }
-
     analysis::TCalculationSource Source()
     {
         return [this] { return calc; };

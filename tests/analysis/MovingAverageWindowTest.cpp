@@ -22,7 +22,7 @@ protected:
     TFrmMovingAverage& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TFrmMovingAverage>(nullptr, Source());
+            window_ = std::make_unique<TFrmMovingAverage>(dialogs, nullptr, Source());
         }
         return *window_;
     }

@@ -22,7 +22,7 @@ protected:
     TFrmSupportLines& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TFrmSupportLines>(nullptr, Source());
+            window_ = std::make_unique<TFrmSupportLines>(dialogs, nullptr, Source());
         }
         return *window_;
     }
@@ -154,8 +154,8 @@ TEST_F(SupportLinesWindow, OkFitsTheChosenStretchAndCancelRefitsThePreviousOne)
     OpenCalculation(prices);
     AnswerPeriod(2, 7);
     Click(Window().BuildImage);
-    EXPECT_EQ(analysis::LinesModule().StartPeriod, 2);
-    EXPECT_EQ(analysis::LinesModule().EndPeriod, 7);
+    EXPECT_EQ(Window().Module.StartPeriod, 2);
+    EXPECT_EQ(Window().Module.EndPeriod, 7);
     EXPECT_EQ(Lines(), Expected(prices, 2, 7));
     EXPECT_EQ(dialogs.Of("dialog").back().caption, "Set Calculation Period");
 
@@ -164,8 +164,8 @@ TEST_F(SupportLinesWindow, OkFitsTheChosenStretchAndCancelRefitsThePreviousOne)
     OpenCalculation(later);
     AnswerPeriod(10, 20, false);
     Click(Window().BuildImage);
-    EXPECT_EQ(analysis::LinesModule().StartPeriod, 2);
-    EXPECT_EQ(analysis::LinesModule().EndPeriod, 7);
+    EXPECT_EQ(Window().Module.StartPeriod, 2);
+    EXPECT_EQ(Window().Module.EndPeriod, 7);
     EXPECT_EQ(Lines(), Expected(later, 2, 7));
 
     // The dialog is never reset: it shows what was typed before the Cancel.
@@ -199,7 +199,7 @@ TEST_F(SupportLinesWindow, AStretchThatCannotBeFittedKeepsThePreviousLines)
     AnswerPeriod(1, 8);
     Click(Window().BuildImage);
     const auto before = Lines();
-    const analysis::TLinesModule module = analysis::LinesModule();
+    const analysis::TLinesModule module = Window().Module;
     const struct {
         int start, end;
         QString message;
@@ -217,8 +217,8 @@ TEST_F(SupportLinesWindow, AStretchThatCannotBeFittedKeepsThePreviousLines)
         dialogs.ExpectMessage("Corvatek", c.message);
         Click(Window().BuildImage);
         EXPECT_EQ(Lines(), before) << c.start << ".." << c.end;
-        EXPECT_EQ(analysis::LinesModule().TrendBuffer, module.TrendBuffer);
-        EXPECT_EQ(analysis::LinesModule().PriceBuffer, module.PriceBuffer);
+        EXPECT_EQ(Window().Module.TrendBuffer, module.TrendBuffer);
+        EXPECT_EQ(Window().Module.PriceBuffer, module.PriceBuffer);
     }
 }
 

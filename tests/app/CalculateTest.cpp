@@ -57,7 +57,7 @@ protected:
     }
 
     TTeachingLock lock;
-    TfrmNeuralNetExtend w{&lock};
+    TfrmNeuralNetExtend w{dialogs, &lock};
 };
 
 TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
@@ -172,7 +172,7 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAnd
         }
         const std::string name = "history" + std::to_string(count) + ".csv";
         std::ofstream(folder.File(name), std::ios::binary) << csv;
-        TfrmNeuralNetExtend window{&lock};
+        TfrmNeuralNetExtend window{dialogs, &lock};
         window.SetSeedSource(rt::Random::FixedSeed(777));
         dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
         window.LoadButtonClick();
@@ -398,8 +398,8 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
 // and the results belong to the prices read when Calculate was pressed.
 TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtPrices)
 {
-    TfrmNeuralNetExtend other{&lock};
-    TfrmNeuralNetExtend apart;  // with a lock of its own
+    TfrmNeuralNetExtend other{dialogs, &lock};
+    TfrmNeuralNetExtend apart{dialogs};  // with a lock of its own
     other.SetSeedSource(rt::Random::FixedSeed(777));
     apart.SetSeedSource(rt::Random::FixedSeed(777));
     Fill(1, Line(1.3300, 0.0010));
@@ -443,7 +443,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
                 EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
             }
         }
-        const TfrmNeuralNetExtend opened{&lock};
+        const TfrmNeuralNetExtend opened{dialogs, &lock};
         EXPECT_FALSE(opened.Image12->isEnabled()) << "opened while another window teaches";
         EXPECT_TRUE(apart.Image12->isEnabled()) << "another lock";
 
@@ -499,7 +499,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
 // of the stopped teaching is shown or written, and no training file stays behind.
 TEST_F(Calculate, ClosingTheWindowWhileItTeachesStopsItsWorkersAndClosesIt)
 {
-    QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(&lock);
+    QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(dialogs, &lock);
     closing->SetSeedSource(rt::Random::FixedSeed(777));
     closing->setAttribute(Qt::WA_DeleteOnClose);
     // Fifty loaded prices keep the long term teaching for a while.

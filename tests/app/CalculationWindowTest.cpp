@@ -19,7 +19,7 @@ protected:
     TfrmNeuralNetExtend& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TfrmNeuralNetExtend>();
+            window_ = std::make_unique<TfrmNeuralNetExtend>(dialogs);
         }
         return *window_;
     }

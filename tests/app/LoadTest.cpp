@@ -59,7 +59,7 @@ protected:
                 w.windowTitle()};
     }
 
-    TfrmNeuralNetExtend w;
+    TfrmNeuralNetExtend w{dialogs};
     std::vector<double> chart;
 };
 

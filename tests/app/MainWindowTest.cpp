@@ -1,10 +1,8 @@
-#include "WindowTest.h"
+#include "AppTest.h"
 #include "analysis/window/TFrmMovingAverage.h"
 #include "analysis/window/TFrmSetLinesPeriod.h"
 #include "analysis/window/TFrmSetMAOptions.h"
 #include "analysis/window/TFrmSupportLines.h"
-#include "app/AppWindows.h"
-#include "app/TForm1.h"
 #include "app/TFrmAbout.h"
 #include "app/TFrmHelp.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
@@ -36,45 +34,39 @@
 
 namespace {
 
-class MainWindow : public WindowTest {
+class MainWindow : public AppTest {
 protected:
-    MainWindow()
-    {
-        CreateApplicationWindows();
-        Form1->show();
-    }
-    ~MainWindow() override { DestroyApplicationWindows(); }
-
-    QAction* Action(const char* name) { return Child<QAction>(Form1, name); }
+    QAction* Action(const char* name) { return Child<QAction>(ctx.Form1, name); }
 
     // Runs `script` on the options dialog once it is open, then closes it with `button`.
     void WithOptions(const std::function<void(TFrmOptions&)>& script, const char* button)
     {
-        dialogs.DialogScripts.push_back([=](QDialog& dialog) {
-            ASSERT_EQ(FrmOptions, &dialog);
-            script(*FrmOptions);
+        dialogs.DialogScripts.push_back([this, script, button](QDialog& dialog) {
+            ASSERT_EQ(ctx.FrmOptions, &dialog);
+            script(*ctx.FrmOptions);
             Child<QPushButton>(&dialog, button)->click();
         });
-        Form1->Options2Click();
+        ctx.Form1->Options2Click();
         EXPECT_TRUE(dialogs.DialogScripts.empty()) << "the options dialog was not shown";
     }
 
     void CloseAll()
     {
-        Form1->MdiArea->closeAllSubWindows();
+        ctx.Form1->MdiArea->closeAllSubWindows();
         QApplication::processEvents();
-        ASSERT_TRUE(Form1->MdiArea->subWindowList().isEmpty());
+        ASSERT_TRUE(ctx.Form1->MdiArea->subWindowList().isEmpty());
     }
 };
 
 TEST_F(MainWindow, StartsWithOneCalculationWindowAndNoSideWindow)
 {
-    EXPECT_EQ(Form1->windowTitle(), "Corvatek");
-    ASSERT_EQ(Form1->Calculations().size(), 1);
-    EXPECT_EQ(Form1->ActiveCalculation(), frmNeuralNetExtend);
-    EXPECT_FALSE(Form1->MdiArea->currentSubWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
-    for (QWidget* side : std::initializer_list<QWidget*>{FrmSupportLines, FrmSetLinesPeriod, FrmMoneyManager,
-                                                         FrmMovingAverage, FrmSetMAOptions}) {
+    EXPECT_EQ(ctx.Form1->windowTitle(), "Corvatek");
+    ASSERT_EQ(ctx.Form1->Calculations().size(), 1);
+    EXPECT_EQ(ctx.Form1->ActiveCalculation(), ctx.frmNeuralNetExtend);
+    EXPECT_FALSE(ctx.Form1->MdiArea->currentSubWindow()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    for (QWidget* side :
+         std::initializer_list<QWidget*>{ctx.FrmSupportLines, ctx.FrmSetLinesPeriod, ctx.FrmMoneyManager,
+                                         ctx.FrmMovingAverage, ctx.FrmSetMAOptions}) {
         ASSERT_NE(side, nullptr);
         EXPECT_FALSE(side->isVisible());
     }
@@ -83,19 +75,19 @@ TEST_F(MainWindow, StartsWithOneCalculationWindowAndNoSideWindow)
 TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
 {
     QStringList menus;
-    for (QAction* menu : Form1->menuBar()->actions()) {
+    for (QAction* menu : ctx.Form1->menuBar()->actions()) {
         menus << menu->text();
     }
     EXPECT_EQ(menus, QStringList({"File", "Managers", "Analyse", "Options", "Window", "Help"}));
     QStringList file;
-    for (QAction* item : Form1->menuBar()->actions()[0]->menu()->actions()) {
+    for (QAction* item : ctx.Form1->menuBar()->actions()[0]->menu()->actions()) {
         file << (item->isSeparator() ? "-" : item->text() + " " + item->shortcut().toString());
     }
     EXPECT_EQ(file, QStringList({"New Ctrl+N", "Open... Ctrl+O", "Save... Ctrl+S", "Clear ", "-", "Exit "}));
     EXPECT_EQ(Action("Options2")->shortcut().toString(), "Ctrl+P");
 
     QStringList hints;
-    auto* bar = Child<QToolBar>(Form1, "ToolBar1");
+    auto* bar = Child<QToolBar>(ctx.Form1, "ToolBar1");
     for (QAction* a : bar->actions()) {
         hints << (a->isSeparator() ? "-" : bar->widgetForAction(a)->toolTip());
     }
@@ -105,7 +97,7 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
                                   "this window holds 0.",
                                   "-", "Detailed Instruction"}));
     QStringList analyse;
-    for (QAction* item : Form1->menuBar()->actions()[2]->menu()->actions()) {
+    for (QAction* item : ctx.Form1->menuBar()->actions()[2]->menu()->actions()) {
         analyse << item->text();
     }
     EXPECT_EQ(analyse, QStringList({"Support / Resistance Levels", "Moving Average", "Track Record..."}));
@@ -113,18 +105,18 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
 
 TEST_F(MainWindow, TheFirstWindowStaysCentredWhileTheFrameGrowsUntilItIsMoved)
 {
-    QMdiSubWindow* sub = Form1->MdiArea->currentSubWindow();
+    QMdiSubWindow* sub = ctx.Form1->MdiArea->currentSubWindow();
     const auto centre = [&] {
-        const QSize area = Form1->MdiArea->viewport()->size();
+        const QSize area = ctx.Form1->MdiArea->viewport()->size();
         return QPoint(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
     };
     for (const QSize size : {QSize(1400, 900), QSize(1920, 1080)}) {
-        Form1->resize(size);  // as a window manager maximising the frame after start-up
+        ctx.Form1->resize(size);  // as a window manager maximising the frame after start-up
         QApplication::processEvents();
         EXPECT_EQ(sub->pos(), centre());
     }
     sub->move(7, 9);
-    Form1->resize(1600, 1000);
+    ctx.Form1->resize(1600, 1000);
     QApplication::processEvents();
     EXPECT_EQ(sub->pos(), QPoint(7, 9)) << "a window the user placed stays";
 }
@@ -132,8 +124,8 @@ TEST_F(MainWindow, TheFirstWindowStaysCentredWhileTheFrameGrowsUntilItIsMoved)
 TEST_F(MainWindow, NewOpensAnotherCalculationWindow)
 {
     Action("new1")->trigger();
-    EXPECT_EQ(Form1->Calculations().size(), 2);
-    EXPECT_NE(Form1->ActiveCalculation(), frmNeuralNetExtend);
+    EXPECT_EQ(ctx.Form1->Calculations().size(), 2);
+    EXPECT_NE(ctx.Form1->ActiveCalculation(), ctx.frmNeuralNetExtend);
     Action("Cascade1")->trigger();
 }
 
@@ -142,9 +134,9 @@ TEST_F(MainWindow, OpenWithNoWindowCreatesOneAndCancelLeavesItManual)
     CloseAll();
     dialogs.FileAnswers.push_back("");
     Action("Open1")->trigger();
-    ASSERT_EQ(Form1->Calculations().size(), 1);
+    ASSERT_EQ(ctx.Form1->Calculations().size(), 1);
     EXPECT_EQ(dialogs.Of("open").size(), 1u);
-    EXPECT_EQ(Form1->ActiveCalculation()->ComboBox1->currentText(), "Manual");
+    EXPECT_EQ(ctx.Form1->ActiveCalculation()->ComboBox1->currentText(), "Manual");
 }
 
 TEST_F(MainWindow, FilesNamedOnTheCommandLineOpenAsOpenWould)
@@ -158,11 +150,12 @@ TEST_F(MainWindow, FilesNamedOnTheCommandLineOpenAsOpenWould)
     }
     dialogs.ExpectMessage("Information", "c.doc: Unsupported file format!");
     dialogs.ExpectMessage("Corvatek", "gone.csv: File not found");
-    Form1->OpenFiles({QString::fromStdString(folder.File("a.csv")), QString::fromStdString(folder.File("b.csv")),
-                      QString::fromStdString(folder.File("c.doc")), QString::fromStdString(folder.File("gone.csv"))});
-    const auto windows = Form1->Calculations();
+    ctx.Form1->OpenFiles({QString::fromStdString(folder.File("a.csv")), QString::fromStdString(folder.File("b.csv")),
+                          QString::fromStdString(folder.File("c.doc")),
+                          QString::fromStdString(folder.File("gone.csv"))});
+    const auto windows = ctx.Form1->Calculations();
     ASSERT_EQ(windows.size(), 4);
-    EXPECT_EQ(windows[0], frmNeuralNetExtend);
+    EXPECT_EQ(windows[0], ctx.frmNeuralNetExtend);
     EXPECT_EQ(windows[0]->windowTitle(), "Calculate - a.csv");
     EXPECT_EQ(windows[1]->windowTitle(), "Calculate - b.csv");
     EXPECT_EQ(windows[1]->Edit(10)->text(), "1.3600");
@@ -176,15 +169,15 @@ TEST_F(MainWindow, SaveAndClearWithNoWindowDoNothing)
     Action("Save1")->trigger();
     Action("Clear1")->trigger();
     EXPECT_TRUE(dialogs.Calls.empty());
-    EXPECT_TRUE(Form1->Calculations().isEmpty());
-    EXPECT_EQ(frmNeuralNetExtend, nullptr);
+    EXPECT_TRUE(ctx.Form1->Calculations().isEmpty());
+    EXPECT_EQ(ctx.frmNeuralNetExtend, nullptr);
 }
 
 TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
 {
-    TfrmNeuralNetExtend* hour = frmNeuralNetExtend;
+    TfrmNeuralNetExtend* hour = ctx.frmNeuralNetExtend;
     hour->TimeFrameComboBox->setCurrentIndex(3);
-    TfrmNeuralNetExtend* day = Form1->new1Click();
+    TfrmNeuralNetExtend* day = ctx.Form1->new1Click();
     day->TimeFrameComboBox->setCurrentIndex(5);
 
     WithOptions(
@@ -199,28 +192,28 @@ TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
     EXPECT_EQ(day->StopLossEdit->text(), "80");
     EXPECT_EQ(day->DecimalComboBox->currentText(), "2");
     EXPECT_EQ(day->PipDivisor, 100);
-    EXPECT_EQ(FrmMoneyManager->PipFactor, 100) << "the money manager re-read the decimals";
-    EXPECT_EQ(FrmOptions, nullptr);
+    EXPECT_EQ(ctx.FrmMoneyManager->PipFactor, 100) << "the money manager re-read the decimals";
+    EXPECT_EQ(ctx.FrmOptions, nullptr);
 }
 
 TEST_F(MainWindow, OptionsAreLockedWhileAWindowTeaches)
 {
     for (int k = 1; k <= 10; ++k) {
-        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+        ctx.frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
     }
     bool probed = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (probed || !frmNeuralNetExtend->Busy()) {
+        if (probed || !ctx.frmNeuralNetExtend->Busy()) {
             return;
         }
         probed = true;
         EXPECT_FALSE(Action("Options2")->isEnabled());
-        Form1->Options2Click();  // a dialog here would fail the test
-        frmNeuralNetExtend->Image10Click();
+        ctx.Form1->Options2Click();  // a dialog here would fail the test
+        ctx.frmNeuralNetExtend->Image10Click();
     });
     probe.start(1);
-    frmNeuralNetExtend->CalculateButtonClick();
+    ctx.frmNeuralNetExtend->CalculateButtonClick();
     probe.stop();
     EXPECT_TRUE(probed);
     EXPECT_TRUE(Action("Options2")->isEnabled());
@@ -231,15 +224,15 @@ TEST_F(MainWindow, OptionsAreLockedWhileAWindowTeaches)
 TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
 {
     for (int k = 1; k <= 20; ++k) {
-        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+        ctx.frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
     }
-    QPointer<TfrmNeuralNetExtend> teaching = frmNeuralNetExtend;
+    QPointer<TfrmNeuralNetExtend> teaching = ctx.frmNeuralNetExtend;
     bool asked = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!asked && teaching && teaching->Busy()) {
             asked = true;
-            EXPECT_FALSE(Form1->close()) << "closes once teaching has stopped";
+            EXPECT_FALSE(ctx.Form1->close()) << "closes once teaching has stopped";
         }
     });
     probe.start(1);
@@ -249,7 +242,7 @@ TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
     ASSERT_TRUE(teaching);
     EXPECT_TRUE(teaching->NotCalculated);
     QTest::qWait(20);
-    EXPECT_FALSE(Form1->isVisible()) << "the frame closed";
+    EXPECT_FALSE(ctx.Form1->isVisible()) << "the frame closed";
     EXPECT_TRUE(QDir(QString::fromStdString(folder.Path()))
                     .entryList({"1.txt", "2.txt", "SignalData_*"}, QDir::Files)
                     .isEmpty());
@@ -261,7 +254,7 @@ TEST_F(MainWindow, ExitAsksEachCalculatedWindowItsCloseQuestion)
 {
     Action("new1")->trigger();
     Action("new1")->trigger();
-    const QList<TfrmNeuralNetExtend*> windows = Form1->Calculations();
+    const QList<TfrmNeuralNetExtend*> windows = ctx.Form1->Calculations();
     ASSERT_EQ(windows.size(), 3);
     for (TfrmNeuralNetExtend* w : {windows[0], windows[1]}) {
         for (int k = 1; k <= 20; ++k) {
@@ -274,7 +267,7 @@ TEST_F(MainWindow, ExitAsksEachCalculatedWindowItsCloseQuestion)
     dialogs.ExpectMessage("Information", "Do you want yo save data?", ui::MsgResult::No);
     Action("Exit1")->trigger();
     QTest::qWait(20);
-    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_FALSE(ctx.Form1->isVisible());
     EXPECT_EQ(dialogs.Of("save").size(), 1u);
     EXPECT_NE(folder.Read("first.SAV").find("1.3010"), std::string::npos);
 }
@@ -284,10 +277,10 @@ TEST_F(MainWindow, ExitAsksEachCalculatedWindowItsCloseQuestion)
 TEST_F(MainWindow, ClosingASubWindowWhileItTeachesStopsItAndClosesIt)
 {
     for (int k = 1; k <= 20; ++k) {
-        frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
+        ctx.frmNeuralNetExtend->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
     }
-    QPointer<TfrmNeuralNetExtend> teaching = frmNeuralNetExtend;
-    QPointer<QMdiSubWindow> frame = Form1->MdiArea->subWindowList().value(0);
+    QPointer<TfrmNeuralNetExtend> teaching = ctx.frmNeuralNetExtend;
+    QPointer<QMdiSubWindow> frame = ctx.Form1->MdiArea->subWindowList().value(0);
     ASSERT_TRUE(frame);
     bool asked = false;
     QTimer probe;
@@ -305,15 +298,15 @@ TEST_F(MainWindow, ClosingASubWindowWhileItTeachesStopsItAndClosesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(teaching);
     EXPECT_FALSE(frame);
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_TRUE(Form1->MdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(ctx.Form1->isVisible());
+    EXPECT_TRUE(ctx.Form1->MdiArea->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
 {
     Action("MoneyManager1")->trigger();
-    EXPECT_TRUE(FrmMoneyManager->isVisible());
-    TfrmNeuralNetExtend& calc = *frmNeuralNetExtend;
+    EXPECT_TRUE(ctx.FrmMoneyManager->isVisible());
+    TfrmNeuralNetExtend& calc = *ctx.frmNeuralNetExtend;
     for (int k = 1; k <= 10; ++k) {
         calc.Edit(k)->setText(QString::number(1.1910 + 0.001 * (k - 1), 'f', 4));
     }
@@ -322,42 +315,42 @@ TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
     calc.SetSeedSource(rt::Random::FixedSeed(4));
     calc.CalculateButtonClick();
     ASSERT_EQ(calc.ShortSignal, 0);
-    FrmMoneyManager->ComboBox1->setCurrentIndex(1);  // "Short Term"
-    EXPECT_EQ(FrmMoneyManager->OpenEdit->text(), "1.2000");
-    EXPECT_EQ(FrmMoneyManager->LimitEdit->text(), "1.2070");
-    EXPECT_EQ(FrmMoneyManager->StopLossEdit->text(), "1.1950");
+    ctx.FrmMoneyManager->ComboBox1->setCurrentIndex(1);  // "Short Term"
+    EXPECT_EQ(ctx.FrmMoneyManager->OpenEdit->text(), "1.2000");
+    EXPECT_EQ(ctx.FrmMoneyManager->LimitEdit->text(), "1.2070");
+    EXPECT_EQ(ctx.FrmMoneyManager->StopLossEdit->text(), "1.1950");
 }
 
 TEST_F(MainWindow, TheChartWindowsWorkOnTheActiveWindowsLongTermPrices)
 {
-    TfrmNeuralNetExtend& calc = *frmNeuralNetExtend;
+    TfrmNeuralNetExtend& calc = *ctx.frmNeuralNetExtend;
     for (int k = 1; k <= 10; ++k) {
         calc.Edit(k)->setText(QString::number(1.30 + 0.002 * k, 'f', 4));
         calc.Edit(k + 10)->setText(QString::number(1.30 + 0.003 * k, 'f', 4));
     }
     calc.SetSeedSource(rt::Random::FixedSeed(8));
     calc.CalculateButtonClick();
-    ASSERT_EQ(FrmSupportLines->Series1->count(), 10) << "the calculation refilled the price series";
-    EXPECT_DOUBLE_EQ(FrmSupportLines->Series1->at(9).y(), 1.33);
+    ASSERT_EQ(ctx.FrmSupportLines->Series1->count(), 10) << "the calculation refilled the price series";
+    EXPECT_DOUBLE_EQ(ctx.FrmSupportLines->Series1->at(9).y(), 1.33);
 
-    dialogs.DialogScripts.push_back([](QDialog& shown) {
-        EXPECT_EQ(&shown, FrmSupportLines);
-        FrmSupportLines->SetPeriod1Click();  // Build: the period dialog, then the lines
+    dialogs.DialogScripts.push_back([this](QDialog& shown) {
+        EXPECT_EQ(&shown, ctx.FrmSupportLines);
+        ctx.FrmSupportLines->SetPeriod1Click();  // Build: the period dialog, then the lines
     });
-    dialogs.DialogScripts.push_back([](QDialog& period) {
-        EXPECT_EQ(&period, FrmSetLinesPeriod);
+    dialogs.DialogScripts.push_back([this](QDialog& period) {
+        EXPECT_EQ(&period, ctx.FrmSetLinesPeriod);
         period.accept();
     });
     Action("Lines1")->trigger();
-    EXPECT_EQ(FrmSupportLines->Series2->count(), 2) << "a trend line from s to e";
+    EXPECT_EQ(ctx.FrmSupportLines->Series2->count(), 2) << "a trend line from s to e";
 
-    dialogs.DialogScripts.push_back([](QDialog& shown) { EXPECT_EQ(&shown, FrmMovingAverage); });
+    dialogs.DialogScripts.push_back([this](QDialog& shown) { EXPECT_EQ(&shown, ctx.FrmMovingAverage); });
     Action("tbMA")->trigger();
 }
 
 TEST_F(MainWindow, CancelStillRereadsAndKeepsWhatWasApplied)
 {
-    frmNeuralNetExtend->StopLossEdit->setText("999");  // typed, never stored
+    ctx.frmNeuralNetExtend->StopLossEdit->setText("999");  // typed, never stored
     WithOptions(
         [](TFrmOptions& options) {
             options.ComboBox2->setCurrentIndex(1);
@@ -367,7 +360,7 @@ TEST_F(MainWindow, CancelStillRereadsAndKeepsWhatWasApplied)
             options.Button3->click();  // Defaults
         },
         "Button2");
-    EXPECT_EQ(frmNeuralNetExtend->StopLossEdit->text(), "25");
+    EXPECT_EQ(ctx.frmNeuralNetExtend->StopLossEdit->text(), "25");
     EXPECT_NE(folder.Read("SYS").find("StopLoss1=25\r\nTakeProfit1=30\r\nDecimals=4"), std::string::npos);
 }
 
@@ -405,8 +398,8 @@ TEST_F(MainWindow, RefusedSettingsWriteShowsTheErrorAndKeepsTheFile)
 TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
 {
     Action("DetailedInstructions1")->trigger();
-    ASSERT_NE(Form1->FrmHelp, nullptr);
-    TFrmHelp& help = *Form1->FrmHelp;
+    ASSERT_NE(ctx.Form1->FrmHelp, nullptr);
+    TFrmHelp& help = *ctx.Form1->FrmHelp;
     EXPECT_TRUE(help.isVisible());
     QStringList sections;
     for (int i = 0; i < help.Contents->count(); ++i) {
@@ -421,7 +414,7 @@ TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
 
     // The calculation window's Help picture and the about dialog lead to the same window.
     help.hide();
-    QTest::mouseClick(frmNeuralNetExtend->Image11, Qt::LeftButton);
+    QTest::mouseClick(ctx.frmNeuralNetExtend->Image11, Qt::LeftButton);
     EXPECT_TRUE(help.isVisible());
     help.hide();
     dialogs.DialogScripts.push_back([](QDialog& about) { Child<QPushButton>(&about, "HelpButton")->click(); });
@@ -436,12 +429,12 @@ TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreat
     Action("DetailedInstructions1")->trigger();
     ASSERT_EQ(dialogs.Of("shell").size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].text, QString::fromStdString(folder.File("vantrellhelp.chm")));
-    EXPECT_EQ(Form1->FrmHelp, nullptr);
+    EXPECT_EQ(ctx.Form1->FrmHelp, nullptr);
 
     std::vector<QPointer<QDialog>> shown;
     for (int i = 0; i < 2; ++i) {
         dialogs.DialogScripts.push_back([&](QDialog& dialog) {
-            EXPECT_EQ(FrmAbout, &dialog);
+            EXPECT_EQ(ctx.FrmAbout, &dialog);
             EXPECT_EQ(dialog.windowTitle(), "Copyrights");
             dialog.show();
             EXPECT_TRUE(Child<QLabel>(&dialog, "FilesLabel")->text().contains(QString::fromStdString(folder.Path())));
@@ -453,7 +446,7 @@ TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreat
             Child<QPushButton>(&dialog, "OKButton")->click();
         });
         Action("Copyrights1")->trigger();
-        EXPECT_EQ(FrmAbout, nullptr);
+        EXPECT_EQ(ctx.FrmAbout, nullptr);
     }
     ASSERT_EQ(shown.size(), 2u);
     for (const auto& dialog : shown) {
@@ -465,22 +458,22 @@ TEST_F(MainWindow, AHelpFileNextToTheProgramGoesToTheDesktopAndCopyrightsIsCreat
 
 TEST_F(MainWindow, NewStepsDownAndRightAndTheWindowMenuListsEveryWindow)
 {
-    Form1->resize(1200, 900);
+    ctx.Form1->resize(1200, 900);
     QApplication::processEvents();
-    QMdiSubWindow* first = Form1->MdiArea->currentSubWindow();
+    QMdiSubWindow* first = ctx.Form1->MdiArea->currentSubWindow();
     EXPECT_GE(first->x(), 0);
     EXPECT_GE(first->y(), 0);
-    Form1->new1Click();
-    QMdiSubWindow* second = Form1->MdiArea->currentSubWindow();
-    Form1->new1Click();
-    QMdiSubWindow* third = Form1->MdiArea->currentSubWindow();
+    ctx.Form1->new1Click();
+    QMdiSubWindow* second = ctx.Form1->MdiArea->currentSubWindow();
+    ctx.Form1->new1Click();
+    QMdiSubWindow* third = ctx.Form1->MdiArea->currentSubWindow();
     const int step = second->x() - first->x();
     EXPECT_GT(step, 10);
     EXPECT_EQ(second->pos(), first->pos() + QPoint(step, step));
     EXPECT_EQ(third->pos(), second->pos() + QPoint(step, step));
     third->setWindowTitle("Calculate - gold.csv");
 
-    QMenu* menu = Child<QMenu>(Form1, "Window1");
+    QMenu* menu = Child<QMenu>(ctx.Form1, "Window1");
     emit menu->aboutToShow();
     emit menu->aboutToShow();  // listed anew each time, never twice
     QStringList listed;
@@ -493,27 +486,27 @@ TEST_F(MainWindow, NewStepsDownAndRightAndTheWindowMenuListsEveryWindow)
     }
     EXPECT_EQ(listed, QStringList({"&1 Calculate", "&2 Calculate", "&3 Calculate - gold.csv *"}));
     firstEntry->trigger();
-    EXPECT_EQ(Form1->MdiArea->activeSubWindow(), first);
+    EXPECT_EQ(ctx.Form1->MdiArea->activeSubWindow(), first);
 
     // Closed down to one window, the next New starts from the middle again.
     third->close();
     second->close();
     first->close();
     QApplication::processEvents();
-    Form1->new1Click();
-    QMdiSubWindow* again = Form1->MdiArea->currentSubWindow();
-    const QSize area = Form1->MdiArea->viewport()->size();
+    ctx.Form1->new1Click();
+    QMdiSubWindow* again = ctx.Form1->MdiArea->currentSubWindow();
+    const QSize area = ctx.Form1->MdiArea->viewport()->size();
     EXPECT_EQ(again->pos(), QPoint(std::max(0, (area.width() - again->width()) / 2),
                                    std::max(0, (area.height() - again->height()) / 2)));
 }
 
 TEST_F(MainWindow, EveryListShowsItsLongestEntryWhole)
 {
-    TFrmOptions options(Form1);
+    TFrmOptions options(dialogs, ctx.Form1);
     QList<QComboBox*> boxes;
     for (QWidget* window :
-         std::initializer_list<QWidget*>{frmNeuralNetExtend, FrmSupportLines, FrmSetLinesPeriod, FrmMoneyManager,
-                                         FrmMovingAverage, FrmSetMAOptions, &options}) {
+         std::initializer_list<QWidget*>{ctx.frmNeuralNetExtend, ctx.FrmSupportLines, ctx.FrmSetLinesPeriod,
+                                         ctx.FrmMoneyManager, ctx.FrmMovingAverage, ctx.FrmSetMAOptions, &options}) {
         boxes << window->findChildren<QComboBox*>();
     }
     EXPECT_GE(boxes.size(), 6);

@@ -2,13 +2,14 @@
 //   QT_QPA_PLATFORM=offscreen ./screenshot main.png [1280x800] [PRICES [calculate|teaching]]
 // PRICES: "prices" for an example row, or ten comma-separated prices; both rows get them.
 // "teaching" takes the picture while Calculate teaches, the long term from fifty prices.
-#include "app/AppWindows.h"
+#include "app/TAppContext.h"
 #include "app/TForm1.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
 #include "runtime/Random.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
+#include "ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +27,8 @@ static const char* const kSignals[] = {"BUY", "SELL", "NOTRADE"};
 
 int main(int argc, char* argv[])
 {
-    ui::Application application(argc, argv);
+    ui::QtDialogService dialogs;
+    ui::Application application(argc, argv, dialogs);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshot FILE.png [WIDTHxHEIGHT] [prices]\n");
         return 2;
@@ -34,7 +36,8 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;  // settings of a fresh installation
     rt::SetExecutableDirOverride(folder.path().toStdString());
     ui::InitArtworkResources();
-    TForm1* form = CreateApplicationWindows();
+    TAppContext context(dialogs);
+    TForm1* form = context.CreateWindows();
     const QStringList size = QString(argc > 2 ? argv[2] : "1280x800").split('x');
     form->resize(size.value(0).toInt(), size.value(1).toInt());
     form->show();
@@ -45,7 +48,7 @@ int main(int argc, char* argv[])
             prices = QString("1.3301,1.3312,1.3318,1.3329,1.3333,1.3341,1.3347,1.3352,1.3355,1.3358").split(',');
         }
         for (int k = 1; k <= 20; ++k) {
-            frmNeuralNetExtend->Edit(k)->setText(prices[(k - 1) % 10]);
+            context.frmNeuralNetExtend->Edit(k)->setText(prices[(k - 1) % 10]);
         }
     }
     if (argc > 4 && QString(argv[4]) == "teaching") {
@@ -59,24 +62,25 @@ int main(int argc, char* argv[])
             }
             file.close();
         }
-        frmNeuralNetExtend->LoadFile(file.fileName());
+        context.frmNeuralNetExtend->LoadFile(file.fileName());
         bool saved = false;
-        QObject::connect(frmNeuralNetExtend->ProgressBar1, &QProgressBar::valueChanged, form, [&](int value) {
-            if (!saved && value > 0 && value < frmNeuralNetExtend->ProgressBar1->maximum()) {
+        QObject::connect(context.frmNeuralNetExtend->ProgressBar1, &QProgressBar::valueChanged, form, [&](int value) {
+            if (!saved && value > 0 && value < context.frmNeuralNetExtend->ProgressBar1->maximum()) {
                 form->MdiArea->currentSubWindow()->move(0, 0);
                 saved = form->grab().save(argv[1]);
             }
         });
-        frmNeuralNetExtend->CalculateButtonClick();
-        DestroyApplicationWindows();
+        context.frmNeuralNetExtend->CalculateButtonClick();
+        context.DestroyWindows();
         return saved ? 0 : 1;
     }
     if (argc > 4 && QString(argv[4]) == "calculate") {
-        frmNeuralNetExtend->SetSeedSource(rt::Random::FixedSeed(2026));
-        frmNeuralNetExtend->CalculateButtonClick();
-        std::printf("short %s (%s), long %s (%s)\n", kSignals[frmNeuralNetExtend->ShortSignal],
-                    qPrintable(frmNeuralNetExtend->Label1->text()), kSignals[frmNeuralNetExtend->LongSignal],
-                    qPrintable(frmNeuralNetExtend->Label2->text()));
+        context.frmNeuralNetExtend->SetSeedSource(rt::Random::FixedSeed(2026));
+        context.frmNeuralNetExtend->CalculateButtonClick();
+        std::printf("short %s (%s), long %s (%s)\n", kSignals[context.frmNeuralNetExtend->ShortSignal],
+                    qPrintable(context.frmNeuralNetExtend->Label1->text()),
+                    kSignals[context.frmNeuralNetExtend->LongSignal],
+                    qPrintable(context.frmNeuralNetExtend->Label2->text()));
     }
     for (QMdiSubWindow* sub : {form->MdiArea->currentSubWindow()}) {
         if (sub != nullptr) {
@@ -85,6 +89,6 @@ int main(int argc, char* argv[])
     }
     QApplication::processEvents();
     const bool saved = form->grab().save(argv[1]);
-    DestroyApplicationWindows();
+    context.DestroyWindows();
     return saved ? 0 : 1;
 }

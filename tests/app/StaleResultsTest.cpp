@@ -62,7 +62,7 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmNeuralNetExtend w;
+        TfrmNeuralNetExtend w{dialogs};
         Calculated(w);
         const std::vector<double> shortBefore = w.ShortSeries.values();
         const std::vector<double> longBefore = w.LongSeries.values();
@@ -85,7 +85,7 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
 
 TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
 {
-    TfrmNeuralNetExtend w;
+    TfrmNeuralNetExtend w{dialogs};
     Calculated(w);
     Click(w.Image9);  // Clear: no results, nothing to mark
     EXPECT_TRUE(w.PaintBox1->isHidden());
@@ -113,7 +113,7 @@ TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
 // the previous results' long-term series.
 TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
 {
-    TfrmNeuralNetExtend w;
+    TfrmNeuralNetExtend w{dialogs};
     Calculated(w);
     w.LoadFile(QString::fromStdString(CsvFile()));
     const QStringList loaded = w.Memo5;
@@ -121,7 +121,7 @@ TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("saved.SAV")));
     Click(w.SaveImage);
 
-    TfrmNeuralNetExtend again;
+    TfrmNeuralNetExtend again{dialogs};
     again.LoadFile(QString::fromStdString(folder.File("saved.SAV")));
     ASSERT_EQ(again.Memo5.size(), loaded.size());
     for (int k = 0; k < loaded.size(); ++k) {

@@ -1,6 +1,4 @@
-#include "WindowTest.h"
-#include "app/AppWindows.h"
-#include "app/TForm1.h"
+#include "AppTest.h"
 #include "calc/PriceFile.h"
 #include "calc/StepsFile.h"
 #include "calc/window/TFrmTrackRecord.h"
@@ -37,15 +35,9 @@ std::string History(int count)
     return text;
 }
 
-class TrackRecord : public WindowTest {
+class TrackRecord : public AppTest {
 protected:
-    TrackRecord()
-    {
-        CreateApplicationWindows();
-        Form1->show();
-        calc = Form1->ActiveCalculation();
-    }
-    ~TrackRecord() override { DestroyApplicationWindows(); }
+    TrackRecord() { calc = ctx.Form1->ActiveCalculation(); }
 
     void Load(const std::string& name, int prices)
     {
@@ -56,7 +48,7 @@ protected:
     // Opens the window for the active calculation window and starts a test of `step`.
     TFrmTrackRecord* Start(int step)
     {
-        TFrmTrackRecord* window = Form1->OpenTrackRecord(*calc);
+        TFrmTrackRecord* window = ctx.Form1->OpenTrackRecord(*calc);
         window->StepBox->setValue(step);
         window->SeedBox->setValue(3);
         window->RunButton->click();
@@ -73,7 +65,7 @@ protected:
 
 TEST_F(TrackRecord, AHistoryTooShortOrANegativeDistanceGetsNoTestAndSaysWhy)
 {
-    QAction* command = Form1->TrackRecordAction;
+    QAction* command = ctx.Form1->TrackRecordAction;
     EXPECT_FALSE(command->isEnabled());
     EXPECT_FALSE(calc->TrackRecordButton->isEnabled());
     Load("sixty.csv", 60);
@@ -88,7 +80,7 @@ TEST_F(TrackRecord, AHistoryTooShortOrANegativeDistanceGetsNoTestAndSaysWhy)
     calc->TakeProfitEdit->setText("-30");
     dialogs.ExpectMessage("Corvatek", "A track record needs a stop loss and a take profit of at least 0 pips.");
     command->trigger();
-    EXPECT_EQ(Form1->findChild<TFrmTrackRecord*>(), nullptr);
+    EXPECT_EQ(ctx.Form1->findChild<TFrmTrackRecord*>(), nullptr);
     calc->ClearButtonClick();
     EXPECT_FALSE(command->isEnabled()) << "Clear drops the history";
 }
@@ -98,9 +90,9 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
 {
     Load("history.csv", 140);
     TFrmTrackRecord* window = Start(12);
-    EXPECT_TRUE(Form1->TeachingLock->Locked()) << "no calculation window teaches meanwhile";
+    EXPECT_TRUE(ctx.Form1->TeachingLock->Locked()) << "no calculation window teaches meanwhile";
     ASSERT_TRUE(WaitForEnd(window));
-    EXPECT_FALSE(Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
 
     calc::TBacktestOptions options = window->Options();
     const std::vector<double> prices =
@@ -162,7 +154,7 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     Load("history.csv", 400);
     TFrmTrackRecord* window = Start(1);
     // One test at a time: a second window waits for it, as a Calculate does.
-    TFrmTrackRecord* second = Form1->OpenTrackRecord(*calc);
+    TFrmTrackRecord* second = ctx.Form1->OpenTrackRecord(*calc);
     dialogs.ExpectMessage("Information", "A calculation window is teaching or another track record is running; run "
                                          "this one when it has finished.");
     second->RunButton->click();
@@ -186,7 +178,7 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_TRUE(window->Status->text().startsWith("Cancelled after")) << window->Status->text().toStdString();
     EXPECT_TRUE(window->RunButton->isEnabled());
     EXPECT_FALSE(window->ExportButton->isEnabled());
-    EXPECT_FALSE(Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
     EXPECT_FALSE(calc->LockNote->isVisibleTo(calc));
     EXPECT_EQ(calc->Image12->toolTip(), "Calculate");
     EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
@@ -198,7 +190,7 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
 TEST_F(TrackRecord, TheWindowFitsALaptopAtTwiceTheScale)
 {
     Load("history.csv", 140);
-    TFrmTrackRecord* window = Form1->OpenTrackRecord(*calc);
+    TFrmTrackRecord* window = ctx.Form1->OpenTrackRecord(*calc);
     const QSize least = window->minimumSizeHint();
     EXPECT_LE(least.width(), 640 - 20) << least.width();
     EXPECT_LE(least.height(), 400 - 80) << least.height();
@@ -209,11 +201,11 @@ TEST_F(TrackRecord, ClosingTheProgramStopsTheTestAndCloses)
 {
     Load("history.csv", 400);
     QPointer<TFrmTrackRecord> window = Start(1);
-    EXPECT_FALSE(Form1->close()) << "closes once the test has stopped";
-    for (int i = 0; i < 600 && Form1->isVisible(); ++i) {
+    EXPECT_FALSE(ctx.Form1->close()) << "closes once the test has stopped";
+    for (int i = 0; i < 600 && ctx.Form1->isVisible(); ++i) {
         QTest::qWait(50);
     }
-    EXPECT_FALSE(Form1->isVisible()) << "the frame closed";
+    EXPECT_FALSE(ctx.Form1->isVisible()) << "the frame closed";
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->Status->text().startsWith("Cancelled after"));
 }
@@ -222,7 +214,7 @@ TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
 {
     Load("history.csv", 140);
     QPointer<TFrmTrackRecord> window = Start(12);
-    Form1->MdiArea->closeAllSubWindows();
+    ctx.Form1->MdiArea->closeAllSubWindows();
     QApplication::processEvents();
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEnd(window));
@@ -230,8 +222,8 @@ TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
     EXPECT_EQ(window->DoneSteps().size(), 6u);
 
     // Closed while it runs, the window goes once its workers have stopped.
-    Form1->new1Click();
-    calc = Form1->ActiveCalculation();
+    ctx.Form1->new1Click();
+    calc = ctx.Form1->ActiveCalculation();
     Load("again.csv", 400);
     QPointer<TFrmTrackRecord> second = Start(1);
     second->close();
@@ -240,7 +232,7 @@ TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
         QTest::qWait(50);
     }
     EXPECT_FALSE(second) << "deleted after its workers stopped";
-    EXPECT_FALSE(Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
     window->close();
 }
 

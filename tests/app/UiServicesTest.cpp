@@ -197,7 +197,7 @@ class EventGuard : public WindowTest {};
 TEST_F(EventGuard, AnErrorInAPaintIsReportedOnceAfterThePaint)
 {
     QWidget window;
-    ui::PaintBox box(&window, "Broken");
+    ui::PaintBox box(&window, dialogs, "Broken");
     box.resize(40, 40);
     int paints = 0;
     box.OnPaint = [&](QPainter&) {

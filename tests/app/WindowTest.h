@@ -2,7 +2,7 @@
 
 #include "Expect.h"
 #include "TempFolder.h"
-#include "ui/ScriptedDialogService.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -30,29 +30,22 @@ T* Child(const QObject* parent, const QString& name)
     throw std::runtime_error("missing control " + name.toStdString());
 }
 
-// A fresh executable folder and the scripted dialog service for every window test. A message box
-// the test did not declare with ExpectMessage, or a dialog nobody answers, fails the test, and so
-// does a declared message box that never appeared.
+// A fresh executable folder and a scripted dialog service, to hand to the windows, for every window
+// test. A message box the test did not declare with ExpectMessage, or a dialog nobody answers, fails
+// the test, and so does a declared message box that never appeared.
 class WindowTest : public ::testing::Test {
 protected:
-    WindowTest() : previous_(ui::SetDialogs(&dialogs))
+    WindowTest()
     {
         dialogs.OnUnexpected = [](const ui::ScriptedDialogService::Call& call) {
             ADD_FAILURE() << "unexpected dialog: " << call.kind.toStdString() << " \"" << call.caption.toStdString()
                           << "\" " << call.text.toStdString();
         };
     }
-    ~WindowTest() override
-    {
-        EXPECT_EQ(dialogs.PendingMessages(), 0u) << "a declared message box never appeared";
-        ui::SetDialogs(previous_);
-    }
+    ~WindowTest() override { EXPECT_EQ(dialogs.PendingMessages(), 0u) << "a declared message box never appeared"; }
 
     void WriteSettings(const std::string& text) { std::ofstream(folder.File("SYS"), std::ios::binary) << text; }
 
     TempFolder folder;
     ui::ScriptedDialogService dialogs;
-
-private:
-    ui::DialogService* previous_;
 };

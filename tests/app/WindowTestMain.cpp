@@ -1,8 +1,9 @@
 // One test main for the window tests: offscreen, a pinned style and locale, the artwork, and a
-// dialog service that fails on any dialog, so no test can ever block in a real modal loop.
+// dialog service of the application's own error box that fails on any dialog, so no test can ever
+// block in a real modal loop.
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
-#include "ui/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,17 +13,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale::c());
-    ui::Application application(argc, argv);
-    QApplication::setStyle("Fusion");
-    ui::InitArtworkResources();
     ui::ScriptedDialogService noRealDialogs;
     noRealDialogs.OnUnexpected = [](const ui::ScriptedDialogService::Call& call) {
         ADD_FAILURE() << "a real dialog would have opened: " << call.kind.toStdString() << " "
                       << call.caption.toStdString() << " " << call.text.toStdString();
     };
-    ui::SetDialogs(&noRealDialogs);
+    ui::Application application(argc, argv, noRealDialogs);
+    QApplication::setStyle("Fusion");
+    ui::InitArtworkResources();
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    ui::SetDialogs(nullptr);
-    return result;
+    return RUN_ALL_TESTS();
 }

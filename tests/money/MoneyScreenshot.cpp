@@ -5,6 +5,7 @@
 #include "runtime/AppPaths.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
+#include "ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,8 @@
 
 int main(int argc, char* argv[])
 {
-    ui::Application application(argc, argv);
+    ui::QtDialogService dialogs;
+    ui::Application application(argc, argv, dialogs);
     if (argc < 2) {
         std::fprintf(stderr, "usage: money_screenshot FOLDER\n");
         return 2;
@@ -22,7 +24,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;  // settings of a fresh installation: 4 decimals
     rt::SetExecutableDirOverride(folder.path().toStdString());
     ui::InitArtworkResources();
-    TFrmMoneyManager window;
+    TFrmMoneyManager window(dialogs);
     window.show();
     if (argc > 2 && QString(argv[2]) == "standard") {
         window.ComboBox2->setCurrentIndex(1);

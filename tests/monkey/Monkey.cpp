@@ -3,7 +3,6 @@
 #include "TickProbe.h"
 #include "analysis/window/TFrmMovingAverage.h"
 #include "analysis/window/TFrmSupportLines.h"
-#include "app/AppWindows.h"
 #include "app/TForm1.h"
 #include "calc/CalcFile.h"
 #include "calc/StepsFile.h"
@@ -90,9 +89,9 @@ void Click(QWidget* w)
     }
 }
 
-void Trigger(const char* action)
+void Trigger(const TForm1& form, const char* action)
 {
-    if (auto* a = Form1->findChild<QAction*>(action); a != nullptr && a->isEnabled()) {
+    if (auto* a = form.findChild<QAction*>(action); a != nullptr && a->isEnabled()) {
         a->trigger();
     }
 }
@@ -103,7 +102,7 @@ Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
     : seed_(seed), folder_(std::move(folder)), actions_(actions), random_(seed), dialogs_(random_)
 {
     rt::SetExecutableDirOverride(folder_);
-    previousDialogs_ = ui::SetDialogs(&dialogs_);
+    context_.SeedSource = rt::Random::FixedSeed(seed);
     dialogs_.SaveFolder = QString::fromStdString(folder_);
     dialogs_.OnExec = [this](QDialog& dialog) { return Exec(dialog); };
     WriteFixtures();
@@ -115,10 +114,11 @@ Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
 
 void Monkey::StartProgram()
 {
-    CreateApplicationWindows(rt::Random::FixedSeed(seed_));
-    Form1->resize(1280, 800);
-    Form1->show();
-    for (TFrmChartBase* chart : std::initializer_list<TFrmChartBase*>{FrmSupportLines, FrmMovingAverage}) {
+    context_.CreateWindows();
+    context_.Form1->resize(1280, 800);
+    context_.Form1->show();
+    for (TFrmChartBase* chart :
+         std::initializer_list<TFrmChartBase*>{context_.FrmSupportLines, context_.FrmMovingAverage}) {
         auto* probe = new TickProbe(chart->Chart());
         probe->setParent(chart);
         probes_.emplace_back(probe);
@@ -133,9 +133,8 @@ Monkey::~Monkey()
             w->close();
         }
     }
-    DestroyApplicationWindows();
+    context_.DestroyWindows();
     QApplication::processEvents();
-    ui::SetDialogs(previousDialogs_);
     rt::SetExecutableDirOverride("");
 }
 
@@ -385,14 +384,14 @@ void Monkey::RunWeighted(const std::vector<Action>& actions)
 
 TfrmNeuralNetExtend* Monkey::Calculation()
 {
-    if (TfrmNeuralNetExtend* calc = Form1->ActiveCalculation()) {
+    if (TfrmNeuralNetExtend* calc = context_.Form1->ActiveCalculation()) {
         return calc;
     }
-    const QList<QMdiSubWindow*> subs = Form1->MdiArea->subWindowList();
+    const QList<QMdiSubWindow*> subs = context_.Form1->MdiArea->subWindowList();
     if (!subs.isEmpty()) {
-        Form1->MdiArea->setActiveSubWindow(
+        context_.Form1->MdiArea->setActiveSubWindow(
             subs[static_cast<qsizetype>(Below(static_cast<std::uint64_t>(subs.size())))]);
-        return Form1->ActiveCalculation();
+        return context_.Form1->ActiveCalculation();
     }
     return nullptr;
 }
@@ -401,7 +400,7 @@ void Monkey::CalculationAction()
 {
     TfrmNeuralNetExtend* w = Calculation();
     if (w == nullptr) {
-        Do("New (no window left)", [] { Form1->new1Click(); });
+        Do("New (no window left)", [this] { context_.Form1->new1Click(); });
         return;
     }
     const QPointer<TfrmNeuralNetExtend> calc(w);
@@ -478,21 +477,21 @@ void Monkey::CalculationAction()
 void Monkey::MainWindowAction()
 {
     const auto trigger = [this](const char* action) {
-        Do(std::string("menu ") + action, [action] { Trigger(action); });
+        Do(std::string("menu ") + action, [this, action] { Trigger(*context_.Form1, action); });
     };
     std::vector<Action> actions{
         {"new", 2,
          [&] {
-             if (Form1->MdiArea->subWindowList().size() < kMostCalculationWindows) {
+             if (context_.Form1->MdiArea->subWindowList().size() < kMostCalculationWindows) {
                  trigger("new1");
              }
          }},
         {"switch", 3,
          [&] {
              Do("switch windows", [this] {
-                 const QList<QMdiSubWindow*> subs = Form1->MdiArea->subWindowList();
+                 const QList<QMdiSubWindow*> subs = context_.Form1->MdiArea->subWindowList();
                  if (!subs.isEmpty()) {
-                     Form1->MdiArea->setActiveSubWindow(
+                     context_.Form1->MdiArea->setActiveSubWindow(
                          subs[static_cast<qsizetype>(Below(static_cast<std::uint64_t>(subs.size())))]);
                  }
              });
@@ -615,12 +614,12 @@ void Monkey::FieldAction(QWidget* window)
 
 void Monkey::MoneyManagerSession()
 {
-    Do("menu MoneyManager1", [] { Trigger("MoneyManager1"); });
-    for (int n = static_cast<int>(Below(20)); n > 0 && !failed_ && FrmMoneyManager->isVisible(); --n) {
-        FieldAction(FrmMoneyManager);
+    Do("menu MoneyManager1", [this] { Trigger(*context_.Form1, "MoneyManager1"); });
+    for (int n = static_cast<int>(Below(20)); n > 0 && !failed_ && context_.FrmMoneyManager->isVisible(); --n) {
+        FieldAction(context_.FrmMoneyManager);
     }
-    if (Chance(60) && FrmMoneyManager->isVisible()) {
-        Do("close the money manager", [] { FrmMoneyManager->close(); });
+    if (Chance(60) && context_.FrmMoneyManager->isVisible()) {
+        Do("close the money manager", [this] { context_.FrmMoneyManager->close(); });
     }
 }
 
@@ -706,9 +705,9 @@ void Monkey::ChartAction(TFrmChartBase& chart)
 
 void Monkey::TrackRecordSession()
 {
-    const auto open = [] {
+    const auto open = [this] {
         QList<TFrmTrackRecord*> windows;
-        for (TFrmTrackRecord* w : Form1->findChildren<TFrmTrackRecord*>()) {
+        for (TFrmTrackRecord* w : context_.Form1->findChildren<TFrmTrackRecord*>()) {
             if (w->isVisible()) {
                 windows << w;
             }
@@ -716,20 +715,20 @@ void Monkey::TrackRecordSession()
         return windows;
     };
     if (open().isEmpty() || Chance(30)) {
-        const auto* command = Form1->findChild<QAction*>("TrackRecord1");
+        const auto* command = context_.Form1->findChild<QAction*>("TrackRecord1");
         if (!command->isEnabled() && Chance(60)) {
             // A history long enough for a test, as a user would load before asking for one.
             static const char* const histories[] = {"EURUSD15.csv", "STOCK_daily.csv", "XAUUSD.csv"};
             const char* name = histories[Below(std::size(histories))];
             dialogs_.NextOpen = QDir(QString::fromStdString(folder_)).filePath(QString("fixtures/") + name);
-            Do(std::string("load ") + name + " for a track record", [] {
-                if (TfrmNeuralNetExtend* calc = Form1->ActiveCalculation()) {
+            Do(std::string("load ") + name + " for a track record", [this] {
+                if (TfrmNeuralNetExtend* calc = context_.Form1->ActiveCalculation()) {
                     Click(calc->LoadImage);
                 }
             });
             dialogs_.NextOpen.clear();
         }
-        Do("menu TrackRecord1", [] { Trigger("TrackRecord1"); });
+        Do("menu TrackRecord1", [this] { Trigger(*context_.Form1, "TrackRecord1"); });
     }
     const QList<TFrmTrackRecord*> windows = open();
     if (windows.isEmpty() || failed_) {
@@ -820,20 +819,20 @@ void Monkey::Quit()
 {
     // Every calculated window asks its close question, unless a test or a teaching holds the
     // program: those stop first, and the frame closes (and asks) once they have.
-    const bool held = Form1->TeachingLock->Locked();
+    const bool held = context_.Form1->TeachingLock->Locked();
     qsizetype calculated = 0;
-    for (const TfrmNeuralNetExtend* calc : Form1->Calculations()) {
+    for (const TfrmNeuralNetExtend* calc : context_.Form1->Calculations()) {
         calculated += calc->NotCalculated ? 0 : 1;
     }
     const auto questions = [this] { return dialogs_.Messages.count("Information: Do you want yo save data?"); };
     const qsizetype asked = questions();
-    Do(held ? "menu Exit1 while a track record runs" : "menu Exit1", [] { Trigger("Exit1"); });
-    Do("wait for the program to end", [] {
-        for (int n = 0; n < 1500 && Form1->isVisible(); ++n) {
+    Do(held ? "menu Exit1 while a track record runs" : "menu Exit1", [this] { Trigger(*context_.Form1, "Exit1"); });
+    Do("wait for the program to end", [this] {
+        for (int n = 0; n < 1500 && context_.Form1->isVisible(); ++n) {
             QTest::qWait(20);
         }
     });
-    if (Form1->isVisible()) {
+    if (context_.Form1->isVisible()) {
         Fail("the program was still open 30 s after File > Exit");
         return;
     }
@@ -847,7 +846,7 @@ void Monkey::Quit()
                 w->close();
             }
         }
-        DestroyApplicationWindows();
+        context_.DestroyWindows();
         QApplication::processEvents();
         StartProgram();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MonkeyDialogs.h"
+#include "app/TAppContext.h"
 
 #include <QPointer>
 #include <QString>
@@ -95,7 +96,7 @@ private:
     TActions actions_;
     std::mt19937_64 random_;
     MonkeyDialogs dialogs_;
-    ui::DialogService* previousDialogs_ = nullptr;
+    TAppContext context_{dialogs_};
     std::vector<QPointer<TickProbe>> probes_;  // each goes with its chart
     double level_ = 1.33;                      // the price level a plausible typed price is near
     int depth_ = 0;                            // nested modal windows

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "Watchdog.h"
 #include "runtime/Exceptions.h"
+#include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
 
@@ -123,7 +124,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale::c());
-    ui::Application application(argc, argv);
+    // An error that left an event fails the run (it is counted); its box is only answered here, so
+    // that it cannot block.
+    ui::ScriptedDialogService eventErrorBoxes;
+    eventErrorBoxes.OnUnexpected = [](const ui::ScriptedDialogService::Call&) {};
+    ui::Application application(argc, argv, eventErrorBoxes);
     // The monkey quits the program and starts it again in the same process.
     QApplication::setQuitOnLastWindowClosed(false);
     // What the offscreen platform cannot do (raise a window, say) is no news in every step's output.

@@ -52,9 +52,9 @@ QFont Font(const char* family, int points, bool bold)
 
 }  // namespace
 
-TFrmChartBase::TFrmChartBase(QWidget* parent, const QString& name, const QString& caption,
+TFrmChartBase::TFrmChartBase(ui::DialogService& dialogs, QWidget* parent, const QString& name, const QString& caption,
                              analysis::TCalculationSource source)
-    : QDialog(parent), source_(std::move(source))
+    : QDialog(parent), dialogs_(dialogs), source_(std::move(source))
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -89,15 +89,15 @@ void TFrmChartBase::BuildStrip()
     MoveRightImage = Picture("MoveRightImage", "chart_move_right", "Move right", 333, 8);
     ExitImage = Picture("ExitImage", "chart_close", "Close", 388, 8);
 
-    ui::ConnectGuarded(BuildImage, &ui::PictureButton::clicked, this, [this] { SetPeriod1Click(); });
-    ui::ConnectGuarded(ZoomInImage, &ui::PictureButton::clicked, this, [this] { Button1Click(); });
-    ui::ConnectGuarded(ZoomOutImage, &ui::PictureButton::clicked, this, [this] { Button2Click(); });
-    ui::ConnectGuarded(OriginalZoomImage, &ui::PictureButton::clicked, this, [this] { ToolButton7Click(); });
-    ui::ConnectGuarded(MoveUpImage, &ui::PictureButton::clicked, this, [this] { ToolButton11Click(); });
-    ui::ConnectGuarded(MoveDownImage, &ui::PictureButton::clicked, this, [this] { ToolButton12Click(); });
-    ui::ConnectGuarded(MoveLeftImage, &ui::PictureButton::clicked, this, [this] { ToolButton8Click(); });
-    ui::ConnectGuarded(MoveRightImage, &ui::PictureButton::clicked, this, [this] { ToolButton9Click(); });
-    ui::ConnectGuarded(ExitImage, &ui::PictureButton::clicked, this, [this] { Close1Click(); });
+    ui::ConnectGuarded(BuildImage, &ui::PictureButton::clicked, this, dialogs_, [this] { SetPeriod1Click(); });
+    ui::ConnectGuarded(ZoomInImage, &ui::PictureButton::clicked, this, dialogs_, [this] { Button1Click(); });
+    ui::ConnectGuarded(ZoomOutImage, &ui::PictureButton::clicked, this, dialogs_, [this] { Button2Click(); });
+    ui::ConnectGuarded(OriginalZoomImage, &ui::PictureButton::clicked, this, dialogs_, [this] { ToolButton7Click(); });
+    ui::ConnectGuarded(MoveUpImage, &ui::PictureButton::clicked, this, dialogs_, [this] { ToolButton11Click(); });
+    ui::ConnectGuarded(MoveDownImage, &ui::PictureButton::clicked, this, dialogs_, [this] { ToolButton12Click(); });
+    ui::ConnectGuarded(MoveLeftImage, &ui::PictureButton::clicked, this, dialogs_, [this] { ToolButton8Click(); });
+    ui::ConnectGuarded(MoveRightImage, &ui::PictureButton::clicked, this, dialogs_, [this] { ToolButton9Click(); });
+    ui::ConnectGuarded(ExitImage, &ui::PictureButton::clicked, this, dialogs_, [this] { Close1Click(); });
 }
 
 void TFrmChartBase::BuildChart()
@@ -169,7 +169,7 @@ void TFrmChartBase::BuildChart()
     PositionReadout->hide();
 
     const ui::TChartPictureActions actions =
-        ui::AddChartPictureActions(Chart1, this, [this] { return ChartPicture(); });
+        ui::AddChartPictureActions(Chart1, this, dialogs_, [this] { return ChartPicture(); });
     CopyChartAction = actions.Copy;
     SaveChartAction = actions.Save;
 }
@@ -283,12 +283,12 @@ std::optional<analysis::TCalculationView> TFrmChartBase::CalculationForBuild(con
 {
     std::optional<analysis::TCalculationView> calc = ActiveCalculation();
     if (!calc) {
-        ui::Dialogs().MessageBox(this, "Error", kNoCalculationText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Error", kNoCalculationText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return std::nullopt;
     }
     SetLeftAxisFormat(calc->Decimals);
     if (calc->LongTermNoData) {
-        ui::Dialogs().MessageBox(this, "Error", noDataText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Error", noDataText, ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return std::nullopt;
     }
     return calc;
@@ -315,7 +315,7 @@ void TFrmChartBase::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // A window coming back from the task bar is not shown anew.
     if (!event->spontaneous()) {
-        ui::Guarded(this, [this] { FormShow(); });
+        ui::Guarded(this, dialogs_, [this] { FormShow(); });
     }
 }
 

@@ -18,6 +18,7 @@ class QValueAxis;
 QT_END_NAMESPACE
 namespace ui {
 class ChartNavigation;
+class DialogService;
 class PictureButton;
 }  // namespace ui
 
@@ -70,7 +71,10 @@ public:
     QPixmap ChartPicture() const;
 
 protected:
-    TFrmChartBase(QWidget* parent, const QString& name, const QString& caption, analysis::TCalculationSource source);
+    TFrmChartBase(ui::DialogService& dialogs, QWidget* parent, const QString& name, const QString& caption,
+                  analysis::TCalculationSource source);
+
+    ui::DialogService& dialogs_;
 
     // A line series of the chart on the left and bottom axes; all come before StartNavigation.
     QLineSeries* AddSeries(const char* name, const QString& title, const QColor& color);

@@ -20,15 +20,15 @@ constexpr int kBalloonVisibleMs = 500000;
 
 }  // namespace
 
-TFrmMovingAverage::TFrmMovingAverage(QWidget* parent, analysis::TCalculationSource source)
-    : TFrmChartBase(parent, "FrmMovingAverage", "Moving Average", std::move(source))
+TFrmMovingAverage::TFrmMovingAverage(ui::DialogService& dialogs, QWidget* parent, analysis::TCalculationSource source)
+    : TFrmChartBase(dialogs, parent, "FrmMovingAverage", "Moving Average", std::move(source))
 {
     SettingsDialog = new TFrmSetMAOptions(this);
     Series1 = AddSeries("Series1", "Price", QColor(0, 0, 255));
     Series3 = AddSeries("Series3", "SMA", QColor(255, 0, 0));
     StartNavigation();
     imgHelp = AddHelpPicture("imgHelp", kHelpLeft, kHelpTop);
-    ui::ConnectGuarded(imgHelp, &ui::PictureButton::clicked, this, [this] { imgHelpClick(); });
+    ui::ConnectGuarded(imgHelp, &ui::PictureButton::clicked, this, dialogs_, [this] { imgHelpClick(); });
     FormCreate();
 }
 
@@ -65,7 +65,7 @@ void TFrmMovingAverage::SetPeriod1Click()
     if (!calc) {
         return;
     }
-    if (ui::Dialogs().Exec(*SettingsDialog) != QDialog::Accepted) {
+    if (dialogs_.Exec(*SettingsDialog) != QDialog::Accepted) {
         return;
     }
     SetListedInLegend(Series3, true);
@@ -84,4 +84,4 @@ void TFrmMovingAverage::SetPeriod1Click()
     LayoutRightColumn();
 }
 
-void TFrmMovingAverage::imgHelpClick() { ui::Dialogs().BalloonHint(imgHelp, "Help", kHelpText, kBalloonVisibleMs); }
+void TFrmMovingAverage::imgHelpClick() { dialogs_.BalloonHint(imgHelp, "Help", kHelpText, kBalloonVisibleMs); }

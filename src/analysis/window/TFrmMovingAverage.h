@@ -18,7 +18,7 @@ public:
 
     // `source` gives the active calculation window whenever the window builds or shows. The
     // settings dialog is created with the window and lives as long.
-    TFrmMovingAverage(QWidget* parent, analysis::TCalculationSource source);
+    TFrmMovingAverage(ui::DialogService& dialogs, QWidget* parent, analysis::TCalculationSource source);
 
     TFrmSetMAOptions* SettingsDialog;
     QLineSeries* Series1;  // "Price"

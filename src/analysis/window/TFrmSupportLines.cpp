@@ -24,8 +24,8 @@ QList<QPointF> Points(const analysis::TLineSegment& segment)
 
 }  // namespace
 
-TFrmSupportLines::TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source)
-    : TFrmChartBase(parent, "FrmSupportLines", "Support & Resistance Levels", std::move(source))
+TFrmSupportLines::TFrmSupportLines(ui::DialogService& dialogs, QWidget* parent, analysis::TCalculationSource source)
+    : TFrmChartBase(dialogs, parent, "FrmSupportLines", "Support & Resistance Levels", std::move(source))
 {
     PeriodDialog = new TFrmSetLinesPeriod(this);
     Series1 = AddSeries("Series1", "Price", QColor(0, 0, 255));
@@ -34,7 +34,7 @@ TFrmSupportLines::TFrmSupportLines(QWidget* parent, analysis::TCalculationSource
     Series4 = AddSeries("Series4", "Resistance Level", QColor(128, 0, 255));
     StartNavigation();
     Image4 = AddHelpPicture("Image4", 753, 129);
-    ui::ConnectGuarded(Image4, &ui::PictureButton::clicked, this, [this] { Image4Click(); });
+    ui::ConnectGuarded(Image4, &ui::PictureButton::clicked, this, dialogs_, [this] { Image4Click(); });
     FormCreate();
 }
 
@@ -75,20 +75,19 @@ void TFrmSupportLines::SetPeriod1Click()
     if (!calc) {
         return;
     }
-    if (ui::Dialogs().Exec(*PeriodDialog) == QDialog::Accepted) {
-        analysis::TLinesModule& module = analysis::LinesModule();
-        module.StartPeriod = PeriodDialog->StartPeriod();
-        module.EndPeriod = PeriodDialog->EndPeriod();
+    if (dialogs_.Exec(*PeriodDialog) == QDialog::Accepted) {
+        Module.StartPeriod = PeriodDialog->StartPeriod();
+        Module.EndPeriod = PeriodDialog->EndPeriod();
     }
     BuildLines(calc->LongLoadedSeries);
 }
 
 void TFrmSupportLines::BuildLines(const std::vector<double>& prices)
 {
-    const analysis::TLinesFit fit = analysis::BuildLines(analysis::LinesModule(), prices);
+    const analysis::TLinesFit fit = analysis::BuildLines(Module, prices);
     SetPoints(Series2, Points(fit.Trend));
     SetPoints(Series3, Points(fit.Support));
     SetPoints(Series4, Points(fit.Resistance));
 }
 
-void TFrmSupportLines::Image4Click() { ui::Dialogs().BalloonHint(Image4, "Help", kHelpText, kBalloonVisibleMs); }
+void TFrmSupportLines::Image4Click() { dialogs_.BalloonHint(Image4, "Help", kHelpText, kBalloonVisibleMs); }

@@ -14,9 +14,12 @@ class TFrmSupportLines : public TFrmChartBase {
 public:
     // `source` gives the active calculation window whenever the window builds or shows. The
     // period dialog is created with the window and lives as long.
-    TFrmSupportLines(QWidget* parent, analysis::TCalculationSource source);
+    TFrmSupportLines(ui::DialogService& dialogs, QWidget* parent, analysis::TCalculationSource source);
 
     TFrmSetLinesPeriod* PeriodDialog;
+    // The stretch chosen last and the buffers of the last build, whichever calculation window
+    // gave the prices.
+    analysis::TLinesModule Module;
     QLineSeries* Series1;       // "Price"
     QLineSeries* Series2;       // "Trend Line"
     QLineSeries* Series3;       // "Support Level"

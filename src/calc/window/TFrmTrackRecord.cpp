@@ -62,8 +62,9 @@ QString Seconds(double seconds)
 
 }  // namespace
 
-TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* lock, QWidget* parent)
-    : QDialog(parent), source_(&source), lock_(lock),
+TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingLock* lock,
+                                 QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), source_(&source), lock_(lock),
       history_(source.History()), key_{calc::PricesHash(history_), source.SignalSettings()}
 {
     calc::CheckTrackRecordSettings(key_.Settings);
@@ -76,7 +77,7 @@ TFrmTrackRecord::TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* loc
     BuildChart();
     timer_ = new QTimer(this);
     timer_->setInterval(kPollMs);
-    ui::ConnectGuarded(timer_, &QTimer::timeout, this, [this] { Poll(); });
+    ui::ConnectGuarded(timer_, &QTimer::timeout, this, dialogs_, [this] { Poll(); });
     if (lock_ != nullptr) {
         // Closing the program stops the test as it stops teaching.
         connect(lock_, &TTeachingLock::stopRequested, this, [this] { CancelClick(); });
@@ -152,9 +153,9 @@ void TFrmTrackRecord::BuildControls()
     }
     commands->addStretch();
     layout->addLayout(commands);
-    ui::ConnectGuarded(RunButton, &QPushButton::clicked, this, [this] { RunClick(); });
-    ui::ConnectGuarded(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
-    ui::ConnectGuarded(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    ui::ConnectGuarded(RunButton, &QPushButton::clicked, this, dialogs_, [this] { RunClick(); });
+    ui::ConnectGuarded(CancelButton, &QPushButton::clicked, this, dialogs_, [this] { CancelClick(); });
+    ui::ConnectGuarded(ExportButton, &QPushButton::clicked, this, dialogs_, [this] { ExportClick(); });
 
     auto* progress = new QHBoxLayout;
     Progress = new QProgressBar(this);
@@ -251,7 +252,7 @@ void TFrmTrackRecord::BuildChart()
     // Trades are counted: no tick between two of them.
     Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1, -1, 1});
     Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0, 0.1});  // a tenth of a pip
-    ui::AddChartPictureActions(Chart, this, [this] { return Chart->grab(); });
+    ui::AddChartPictureActions(Chart, this, dialogs_, [this] { return Chart->grab(); });
     content->layout()->addWidget(Chart);
 }
 
@@ -281,17 +282,17 @@ void TFrmTrackRecord::RunClick()
         return;
     }
     if (lock_ != nullptr && lock_->Locked()) {
-        ui::Dialogs().MessageBox(this, "Information",
-                                 "A calculation window is teaching or another track record is running; run this one "
-                                 "when it has finished.",
-                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information",
+                            "A calculation window is teaching or another track record is running; run this one "
+                            "when it has finished.",
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
     // The finished test's options stay until this one starts: its export describes its steps.
     calc::TBacktestOptions options = Options();
     const std::size_t total = calc::StepCount(history_.size(), options.Step, options.Horizon);
     if (total == 0) {
-        ui::Dialogs().MessageBox(
+        dialogs_.MessageBox(
             this, "Information",
             QString("A horizon of %1 bars leaves no step in %2 prices.").arg(options.Horizon).arg(history_.size()),
             ui::MsgIcon::Information, ui::MsgButtons::Ok);
@@ -418,7 +419,7 @@ void TFrmTrackRecord::EndTest()
         }
         Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(doneCount_).arg(total));
         if (!closeWhenEnded_) {  // nobody is left to read it in a window the user closed
-            ui::Dialogs().MessageBox(this, "Error", message, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            dialogs_.MessageBox(this, "Error", message, ui::MsgIcon::Error, ui::MsgButtons::Ok);
         }
     } else if (doneCount_ < total) {
         Status->setText(QString("Cancelled after %1 of %2 steps (%3); the figures are theirs")
@@ -493,7 +494,7 @@ void TFrmTrackRecord::ShowFigures()
 
 void TFrmTrackRecord::ExportClick()
 {
-    const QString file = ui::Dialogs().SaveFileName(this, "Steps (CSV)|*.csv", "csv");
+    const QString file = dialogs_.SaveFileName(this, "Steps (CSV)|*.csv", "csv");
     if (file.isEmpty()) {
         return;
     }

@@ -27,6 +27,7 @@ class QLineSeries;
 QT_END_NAMESPACE
 namespace ui {
 class ChartNavigation;
+class DialogService;
 }  // namespace ui
 
 // How the signal has done on a calculation window's history, with its settings: the walk-forward
@@ -36,7 +37,8 @@ class TFrmTrackRecord : public QDialog {
     Q_OBJECT
 public:
     // Takes a copy of the window's history and settings: the test goes on if the window closes.
-    TFrmTrackRecord(TfrmNeuralNetExtend& source, TTeachingLock* lock, QWidget* parent = nullptr);
+    TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingLock* lock,
+                    QWidget* parent = nullptr);
     ~TFrmTrackRecord() override;
 
     // --- controls ---
@@ -73,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    ui::DialogService& dialogs_;
     void BuildControls();
     void BuildChart();
     // Takes the batches the workers have finished and shows what changed.

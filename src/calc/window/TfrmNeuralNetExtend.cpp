@@ -31,8 +31,8 @@ constexpr int kBalloonVisibleMs = 500000;
 
 }  // namespace
 
-TfrmNeuralNetExtend::TfrmNeuralNetExtend(TTeachingLock* lock, QWidget* parent)
-    : QWidget(parent), ownLock_(lock == nullptr ? std::make_unique<TTeachingLock>() : nullptr),
+TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingLock* lock, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), ownLock_(lock == nullptr ? std::make_unique<TTeachingLock>() : nullptr),
       lock_(lock == nullptr ? ownLock_.get() : lock)
 {
     setObjectName("frmNeuralNetExtend");
@@ -239,10 +239,10 @@ void TfrmNeuralNetExtend::BuildResultArea()
     Image5 = picture("Image5", 927, 246, 70, 52);
     Image20 = picture("Image20", 720, 209, 39, 35);
     Image21 = picture("Image21", 936, 209, 39, 35);
-    PaintBox1 = new ui::PaintBox(this, "PaintBox1");
+    PaintBox1 = new ui::PaintBox(this, dialogs_, "PaintBox1");
     PaintBox1->setGeometry(30, 360, 425, 249);
     PaintBox1->OnPaint = [this](QPainter& canvas) { PaintBox1Paint(canvas); };
-    PaintBox2 = new ui::PaintBox(this, "PaintBox2");
+    PaintBox2 = new ui::PaintBox(this, dialogs_, "PaintBox2");
     PaintBox2->setGeometry(544, 360, 425, 249);
     PaintBox2->OnPaint = [this](QPainter& canvas) { PaintBox2Paint(canvas); };
 }
@@ -272,10 +272,11 @@ void TfrmNeuralNetExtend::ConnectHandlers()
 {
     // Every handler runs through the guard.
     for (ui::PictureButton* help : HelpPictures) {
-        ui::ConnectGuarded(help, &ui::PictureButton::clicked, this, [this, help] { Image15Click(help); });
+        ui::ConnectGuarded(help, &ui::PictureButton::clicked, this, dialogs_, [this, help] { Image15Click(help); });
     }
     const auto on = [this](ui::PictureButton* button, void (TfrmNeuralNetExtend::*handler)()) {
-        ui::ConnectGuarded(button, &ui::PictureButton::clicked, this, [this, handler] { (this->*handler)(); });
+        ui::ConnectGuarded(button, &ui::PictureButton::clicked, this, dialogs_,
+                           [this, handler] { (this->*handler)(); });
     };
     on(Image13, &TfrmNeuralNetExtend::AddShortButtonClick);
     on(Image14, &TfrmNeuralNetExtend::AddLongButtonClick);
@@ -287,16 +288,17 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     on(Image9, &TfrmNeuralNetExtend::ClearButtonClick);
     on(Image10, &TfrmNeuralNetExtend::Image10Click);
     on(Image11, &TfrmNeuralNetExtend::Image11Click);
-    ui::ConnectGuarded(TrackRecordButton, &QPushButton::clicked, this, [this] {
+    ui::ConnectGuarded(TrackRecordButton, &QPushButton::clicked, this, dialogs_, [this] {
         if (OnTrackRecordCommand) {
             OnTrackRecordCommand();
         }
     });
     for (QLineEdit* edit : Edits) {
-        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { Edit1PropertiesChange(); });
+        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, dialogs_, [this] { Edit1PropertiesChange(); });
     }
     const auto onChange = [this](QComboBox* box, void (TfrmNeuralNetExtend::*handler)()) {
-        ui::ConnectGuarded(box, &QComboBox::currentIndexChanged, this, [this, handler] { (this->*handler)(); });
+        ui::ConnectGuarded(box, &QComboBox::currentIndexChanged, this, dialogs_,
+                           [this, handler] { (this->*handler)(); });
     };
     onChange(ComboBox1, &TfrmNeuralNetExtend::ComboBox1PropertiesChange);
     onChange(MarketComboBox, &TfrmNeuralNetExtend::MarketComboBoxChange);
@@ -304,10 +306,10 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     onChange(DecimalComboBox, &TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange);
     // The levels depend on these too.
     for (QLineEdit* edit : {StopLossEdit, TakeProfitEdit}) {
-        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { MarkResultsStale(); });
+        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, dialogs_, [this] { MarkResultsStale(); });
     }
     for (QComboBox* box : {TimeFrameComboBox, DecimalComboBox}) {
-        ui::ConnectGuarded(box, &QComboBox::currentIndexChanged, this, [this] { MarkResultsStale(); });
+        ui::ConnectGuarded(box, &QComboBox::currentIndexChanged, this, dialogs_, [this] { MarkResultsStale(); });
     }
 
     inputs_.assign(Edits.begin(), Edits.end());
@@ -407,7 +409,7 @@ void TfrmNeuralNetExtend::AddPrice(int first, QLineEdit* addEdit)
         return;
     }
     if (addEdit->text().isEmpty()) {
-        ui::Dialogs().MessageBox(this, "Input error", "No data entered!", ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Input error", "No data entered!", ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
     }
     for (int k = first; k < first + 9; ++k) {
@@ -465,7 +467,7 @@ void TfrmNeuralNetExtend::Edit1PropertiesChange() { MarkResultsStale(); }
 void TfrmNeuralNetExtend::Image15Click(ui::PictureButton* sender)
 {
     const int tag = sender->property("Tag").toInt();
-    ui::Dialogs().BalloonHint(sender, "Help", HelpTexts[static_cast<std::size_t>(tag)], kBalloonVisibleMs);
+    dialogs_.BalloonHint(sender, "Help", HelpTexts[static_cast<std::size_t>(tag)], kBalloonVisibleMs);
 }
 
 void TfrmNeuralNetExtend::Image10Click()

@@ -30,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 namespace ui {
 class PaintBox;
+class DialogService;
 class PictureButton;
 }  // namespace ui
 
@@ -45,7 +46,7 @@ public:
     static constexpr QPoint kComboBox1Banner{432, 139};
 
     // Without a lock the window has one of its own.
-    explicit TfrmNeuralNetExtend(TTeachingLock* lock = nullptr, QWidget* parent = nullptr);
+    explicit TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingLock* lock = nullptr, QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
 
     // Commands of the main window that the window's own pictures run.
@@ -209,6 +210,7 @@ protected:
 
 private:
     class BusyScope;
+    ui::DialogService& dialogs_;
     // A box's text as a number; a bad text raises the conversion error that names it.
     static double Price(const QLineEdit* edit);
     static std::int32_t Whole(const QLineEdit* edit);

@@ -148,8 +148,8 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         return;
     }
     if (!NotCalculated) {
-        ui::Dialogs().MessageBox(this, "Information", "Signal was allready calculated for this data",
-                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information", "Signal was allready calculated for this data",
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
     const calc::TCalculateInputs inputs = GatherInputs();
@@ -160,14 +160,14 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
             }
         }
     } catch (const calc::EPriceError& error) {
-        ui::Dialogs().MessageBox(this, "Input error", QString::fromStdString(error.Message()), ui::MsgIcon::Error,
-                                 ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Input error", QString::fromStdString(error.Message()), ui::MsgIcon::Error,
+                            ui::MsgButtons::Ok);
         return;
     }
     if (inputs.Long && inputs.Long->Series.size() < calc::kMinSignalPrices) {
-        ui::Dialogs().MessageBox(this, "Input error",
-                                 "Not enough long term prices: the long term signal needs at least 10 prices.",
-                                 ui::MsgIcon::Error, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Input error",
+                            "Not enough long term prices: the long term signal needs at least 10 prices.",
+                            ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
     }
     settings::WriteTimeFrameOptions(inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips, inputs.Decimals);

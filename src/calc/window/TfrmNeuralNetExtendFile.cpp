@@ -64,11 +64,11 @@ void TfrmNeuralNetExtend::SaveButtonClick()
         return;
     }
     if (!RowComplete(1) && !RowComplete(11)) {
-        ui::Dialogs().MessageBox(this, "Save information", "Please input or load the data before saving file",
-                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Save information", "Please input or load the data before saving file",
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    const QString file = ui::Dialogs().SaveFileName(this, kSaveFilter, "SAV");
+    const QString file = dialogs_.SaveFileName(this, kSaveFilter, "SAV");
     if (file.isEmpty()) {
         return;
     }
@@ -150,9 +150,9 @@ void TfrmNeuralNetExtend::FormClose()
     if (NotCalculated) {
         return;
     }
-    if (ui::Dialogs().MessageBox(this, "Information", "Do you want yo save data?", ui::MsgIcon::Information,
-                                 ui::MsgButtons::YesNo) == ui::MsgResult::Yes) {
+    if (dialogs_.MessageBox(this, "Information", "Do you want yo save data?", ui::MsgIcon::Information,
+                            ui::MsgButtons::YesNo) == ui::MsgResult::Yes) {
         // A failed or cancelled save still closes the window.
-        ui::Guarded(this, [this] { SaveButtonClick(); });
+        ui::Guarded(this, dialogs_, [this] { SaveButtonClick(); });
     }
 }

@@ -81,7 +81,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
 {
     setWindowTitle("Calculate");
     const QString file =
-        !fileToLoad_.isEmpty() ? std::exchange(fileToLoad_, QString()) : ui::Dialogs().OpenFileName(this, kOpenFilter);
+        !fileToLoad_.isEmpty() ? std::exchange(fileToLoad_, QString()) : dialogs_.OpenFileName(this, kOpenFilter);
     if (file.isEmpty()) {
         ComboBox1->setCurrentIndex(0);
         return LoadOutcome::Cancelled;
@@ -97,8 +97,8 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         ShowLoadedResults();
         return LoadOutcome::Loaded;
     case calc::TPriceFileKind::Unsupported:
-        ui::Dialogs().MessageBox(this, "Information", namedFile_ + "Unsupported file format!", ui::MsgIcon::Information,
-                                 ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information", namedFile_ + "Unsupported file format!", ui::MsgIcon::Information,
+                            ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     default:
         break;
@@ -107,15 +107,15 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         path,
         [this](const calc::TColumnQuestion& question) {
             QString answer = QString::fromStdString(question.DefaultText);
-            const bool given = ui::Dialogs().InputBox(this, calc::kColumnPromptCaption,
-                                                      QString::fromStdString(calc::ColumnPromptText(question)), answer);
+            const bool given = dialogs_.InputBox(this, calc::kColumnPromptCaption,
+                                                 QString::fromStdString(calc::ColumnPromptText(question)), answer);
             return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
         },
         calc::kLoadedPricesMax, true);
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
-        ui::Dialogs().MessageBox(this, "Information",
-                                 namedFile_ + QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
-                                 ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information",
+                            namedFile_ + QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }
     TakeOverPrices(loaded.Texts, loaded.Prices);

@@ -58,7 +58,7 @@ void CloseHelpBalloon()
 
 }  // namespace
 
-TFrmMoneyManager::TFrmMoneyManager(QWidget* parent) : QDialog(parent)
+TFrmMoneyManager::TFrmMoneyManager(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
 {
     setObjectName("FrmMoneyManager");
     setWindowTitle("Money Manager");
@@ -200,16 +200,17 @@ void TFrmMoneyManager::BuildResultsPage()
 void TFrmMoneyManager::ConnectHandlers()
 {
     for (QLineEdit* edit : {AccountEdit, RiskEdit, PipsCostEdit}) {
-        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { AccountEditChange(); });
+        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, dialogs_, [this] { AccountEditChange(); });
     }
     for (QLineEdit* edit : {OpenEdit, LimitEdit, StopLossEdit}) {
         ui::KeepTextWhole(edit);
-        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, [this] { OpenEditChange(); });
+        ui::ConnectGuarded(edit, &QLineEdit::textChanged, this, dialogs_, [this] { OpenEditChange(); });
     }
-    ui::ConnectGuarded(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
-    ui::ConnectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    ui::ConnectGuarded(ComboBox2, &QComboBox::currentIndexChanged, this, dialogs_, [this] { ComboBox2Change(); });
+    ui::ConnectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, dialogs_, [this] { ComboBox1Change(); });
     const auto on = [this](ui::PictureButton* button, void (TFrmMoneyManager::*handler)()) {
-        ui::ConnectGuarded(button, &ui::PictureButton::clicked, this, [this, handler] { (this->*handler)(); });
+        ui::ConnectGuarded(button, &ui::PictureButton::clicked, this, dialogs_,
+                           [this, handler] { (this->*handler)(); });
     };
     on(NextImage, &TFrmMoneyManager::NextImageClick);
     on(BackImage, &TFrmMoneyManager::BackImageClick);
@@ -217,7 +218,7 @@ void TFrmMoneyManager::ConnectHandlers()
     on(ResetImage, &TFrmMoneyManager::ResetImageClick);
     on(FinishImage, &TFrmMoneyManager::FinishImageClick);
     for (ui::PictureButton* help : {Image28, Image4, Image5}) {
-        ui::ConnectGuarded(help, &ui::PictureButton::clicked, this, [this, help] { Image28Click(help); });
+        ui::ConnectGuarded(help, &ui::PictureButton::clicked, this, dialogs_, [this, help] { Image28Click(help); });
     }
 }
 
@@ -227,8 +228,7 @@ double TFrmMoneyManager::Number(const QLineEdit* edit) { return rt::StrToFloat(e
 
 void TFrmMoneyManager::ShowError(const char* text)
 {
-    ui::Dialogs().MessageBox(this, money::kErrorCaption, QString::fromUtf8(text), ui::MsgIcon::Error,
-                             ui::MsgButtons::Ok);
+    dialogs_.MessageBox(this, money::kErrorCaption, QString::fromUtf8(text), ui::MsgIcon::Error, ui::MsgButtons::Ok);
 }
 
 void TFrmMoneyManager::MoveBackImage(QWidget* page)
@@ -244,7 +244,7 @@ void TFrmMoneyManager::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        ui::Guarded(this, [this] { FormShow(); });
+        ui::Guarded(this, dialogs_, [this] { FormShow(); });
     }
 }
 
@@ -268,8 +268,8 @@ void TFrmMoneyManager::FormShow()
 void TFrmMoneyManager::AccountEditChange()
 {
     if (Whole(RiskEdit) > money::kMaxRecommendedRisk &&
-        ui::Dialogs().MessageBox(this, money::kRiskCaption, QString::fromUtf8(money::kRiskQuestion),
-                                 ui::MsgIcon::Warning, ui::MsgButtons::YesNo) != ui::MsgResult::Yes) {
+        dialogs_.MessageBox(this, money::kRiskCaption, QString::fromUtf8(money::kRiskQuestion), ui::MsgIcon::Warning,
+                            ui::MsgButtons::YesNo) != ui::MsgResult::Yes) {
         // Runs this step again with 5 before this run goes on.
         RiskEdit->setText("5");
     }
@@ -419,5 +419,5 @@ void TFrmMoneyManager::ResetImageClick()
 void TFrmMoneyManager::Image28Click(ui::PictureButton* sender)
 {
     const auto tag = static_cast<std::size_t>(sender->property("Tag").toInt());
-    ui::Dialogs().BalloonHint(sender, "Help", QString::fromUtf8(money::ManagerHelpTexts.at(tag)), kBalloonVisibleMs);
+    dialogs_.BalloonHint(sender, "Help", QString::fromUtf8(money::ManagerHelpTexts.at(tag)), kBalloonVisibleMs);
 }

@@ -16,8 +16,9 @@ class QChartView;
 class QBarSeries;
 class QPieSeries;
 namespace ui {
+class DialogService;
 class PictureButton;
-}
+}  // namespace ui
 
 // The money manager: a three-page wizard over pictures, 521 x 266, that sizes a trade from the
 // account, the risk and the order prices. A single instance lives as long as the program; closing
@@ -28,7 +29,7 @@ public:
     static constexpr int kClientWidth = 521;
     static constexpr int kClientHeight = 266;
 
-    explicit TFrmMoneyManager(QWidget* parent = nullptr);
+    explicit TFrmMoneyManager(ui::DialogService& dialogs, QWidget* parent = nullptr);
     ~TFrmMoneyManager() override;
 
     // The short-term and long-term signals of the active calculation window. Without it, or
@@ -108,6 +109,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ui::DialogService& dialogs_;
     // A field as a whole number or a number; a bad text raises the conversion error naming it.
     static std::int32_t Whole(const QLineEdit* edit);
     static double Number(const QLineEdit* edit);

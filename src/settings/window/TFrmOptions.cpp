@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
+TFrmOptions::TFrmOptions(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
 {
     setObjectName("FrmOptions");
     setWindowTitle("Options");
@@ -66,10 +66,10 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui::ConnectGuarded(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
-    ui::ConnectGuarded(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    ui::ConnectGuarded(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    ui::ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::ConnectGuarded(ComboBox2, &QComboBox::currentIndexChanged, this, dialogs_, [this] { ComboBox2Change(); });
+    ui::ConnectGuarded(Button3, &QPushButton::clicked, this, dialogs_, [this] { Button3Click(); });
+    ui::ConnectGuarded(Button4, &QPushButton::clicked, this, dialogs_, [this] { Button4Click(); });
+    ui::ConnectGuarded(Button1, &QPushButton::clicked, this, dialogs_, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     FormCreate();

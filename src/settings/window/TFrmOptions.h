@@ -7,11 +7,15 @@ class QComboBox;
 class QPushButton;
 class QSpinBox;
 
+namespace ui {
+class DialogService;
+}  // namespace ui
+
 // The options dialog: stop loss and take profit per time frame and the shared decimals.
 class TFrmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmOptions(QWidget* parent);
+    TFrmOptions(ui::DialogService& dialogs, QWidget* parent);
 
     std::int32_t StopLoss = 0;
     std::int32_t TakeProfit = 0;
@@ -31,4 +35,7 @@ public:
     void Button3Click();
     void Button4Click();
     void Button1Click();
+
+private:
+    ui::DialogService& dialogs_;
 };

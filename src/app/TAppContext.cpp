@@ -1,4 +1,4 @@
-#include "app/AppWindows.h"
+#include "app/TAppContext.h"
 
 #include "analysis/window/TFrmMovingAverage.h"
 #include "analysis/window/TFrmSupportLines.h"
@@ -8,37 +8,28 @@
 
 #include <QLineEdit>
 
-TForm1* Form1 = nullptr;
-TfrmNeuralNetExtend* frmNeuralNetExtend = nullptr;
-TFrmSupportLines* FrmSupportLines = nullptr;
-TFrmSetLinesPeriod* FrmSetLinesPeriod = nullptr;
-TFrmMoneyManager* FrmMoneyManager = nullptr;
-TFrmMovingAverage* FrmMovingAverage = nullptr;
-TFrmSetMAOptions* FrmSetMAOptions = nullptr;
-TFrmOptions* FrmOptions = nullptr;
-TFrmAbout* FrmAbout = nullptr;
+TAppContext::~TAppContext() { DestroyWindows(); }
 
-TForm1* CreateApplicationWindows(const rt::Random::TSeedSource& seeds)
+TForm1* TAppContext::CreateWindows()
 {
-    Form1 = new TForm1;
-    Form1->SeedSource = seeds;
+    Form1 = new TForm1(*this);
     frmNeuralNetExtend = Form1->new1Click();
     // Closing a calculation window destroys it; the reference must not outlive it.
-    QObject::connect(frmNeuralNetExtend, &QObject::destroyed, [] { frmNeuralNetExtend = nullptr; });
+    QObject::connect(frmNeuralNetExtend, &QObject::destroyed, Form1, [this] { frmNeuralNetExtend = nullptr; });
     // Side windows are owned by the frame and live until the program ends. The chart windows read
     // the active calculation window's long-term prices and decimals.
-    const analysis::TCalculationSource chartSource = []() -> std::optional<analysis::TCalculationView> {
+    const analysis::TCalculationSource chartSource = [this]() -> std::optional<analysis::TCalculationView> {
         const TfrmNeuralNetExtend* calc = Form1 != nullptr ? Form1->ActiveCalculation() : nullptr;
         if (calc == nullptr) {
             return std::nullopt;
         }
         return analysis::TCalculationView{calc->Decimals, calc->LongTermNoData, calc->LongLoadedSeries.values()};
     };
-    FrmSupportLines = new TFrmSupportLines(Form1, chartSource);
+    FrmSupportLines = new TFrmSupportLines(Dialogs, Form1, chartSource);
     FrmSetLinesPeriod = FrmSupportLines->PeriodDialog;
-    FrmMoneyManager = new TFrmMoneyManager(Form1);
+    FrmMoneyManager = new TFrmMoneyManager(Dialogs, Form1);
     // The order prices come from the active calculation window's signal.
-    FrmMoneyManager->SignalSource = [](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
+    FrmMoneyManager->SignalSource = [this](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
         const TfrmNeuralNetExtend* calc = Form1 != nullptr ? Form1->ActiveCalculation() : nullptr;
         if (calc == nullptr) {
             return std::nullopt;
@@ -50,12 +41,12 @@ TForm1* CreateApplicationWindows(const rt::Random::TSeedSource& seeds)
             (shortTerm ? calc->TakeProfitShortStaticText : calc->TakeProfitLongStaticText)->text().toStdString(),
             (shortTerm ? calc->StopLossShortStaticText : calc->StopLossLongStaticText)->text().toStdString()};
     };
-    FrmMovingAverage = new TFrmMovingAverage(Form1, chartSource);
+    FrmMovingAverage = new TFrmMovingAverage(Dialogs, Form1, chartSource);
     FrmSetMAOptions = FrmMovingAverage->SettingsDialog;
     return Form1;
 }
 
-void DestroyApplicationWindows()
+void TAppContext::DestroyWindows()
 {
     delete Form1;
     Form1 = nullptr;

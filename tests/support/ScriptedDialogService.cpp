@@ -1,4 +1,4 @@
-#include "ui/ScriptedDialogService.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QDialog>
 #include <stdexcept>
