@@ -3,9 +3,9 @@
 // the same 200 pairs of teachings through the pipeline, one network at a time. Their ratio is what
 // a step costs against its two single teachings.
 
+#include "backtest/WalkForward.h"
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
-#include "calc/WalkForward.h"
 #include "runtime/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ const std::vector<double> kBars = Series(2000);
 void BM_BacktestSteps(benchmark::State& state)
 {
     const auto steps = static_cast<std::size_t>(state.range(0));
-    calc::TBacktestOptions options;
+    backtest::TBacktestOptions options;
     options.Jobs = static_cast<unsigned>(state.range(1));
     options.Horizon = 24;
     options.Step = (kBars.size() - 50 - options.Horizon) / steps;
@@ -42,7 +42,7 @@ void BM_BacktestSteps(benchmark::State& state)
         kBars.begin(),
         kBars.begin() + static_cast<std::ptrdiff_t>(50 + (steps - 1) * options.Step + options.Horizon + 1));
     for (auto _ : state) {
-        const auto results = calc::WalkForward(bars, options);
+        const auto results = backtest::WalkForward(bars, options);
         if (results.size() != steps) {
             state.SkipWithError("wrong number of steps");
         }
@@ -59,7 +59,7 @@ void BM_TwoTeachings(benchmark::State& state)
         for (std::size_t k = 0; k < steps; ++k) {
             const std::size_t t = 50 + k * stride;
             // The same draws as the walk-forward step at this bar.
-            const std::uint64_t seed = calc::StepSeed(1, t);
+            const std::uint64_t seed = backtest::StepSeed(1, t);
             const std::vector<double> ten(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 9,
                                           kBars.begin() + static_cast<std::ptrdiff_t>(t) + 1);
             const std::vector<double> fifty(kBars.begin() + static_cast<std::ptrdiff_t>(t) - 49,

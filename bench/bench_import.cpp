@@ -3,7 +3,7 @@
 // per size, outside the timing. rss_growth_kb is how far the peak resident set rose while the case
 // ran; it must not grow with the file. peak_rss_kb is the process's peak resident set afterwards.
 
-#include "calc/PriceFile.h"
+#include "prices/PriceFile.h"
 #include "runtime/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
@@ -69,13 +69,13 @@ bool ResetPeak()
 void ImportCsv(benchmark::State& state, bool history)
 {
     const std::string& path = files.Get(state.range(0));
-    const calc::TColumnPrompt ask = [](const calc::TColumnQuestion&) -> std::optional<std::string> {
+    const prices::TColumnPrompt ask = [](const prices::TColumnQuestion&) -> std::optional<std::string> {
         throw std::logic_error("the column prompt must not be needed");
     };
     const long before = ResetPeak() ? rt::ProcessStatusKb("VmRSS") : rt::ProcessStatusKb("VmHWM");
     std::size_t count = 0;
     for (auto _ : state) {
-        const calc::TLoadedPrices loaded = calc::ReadPriceFile(path, ask, calc::kLoadedPricesMax, history);
+        const prices::TLoadedPrices loaded = prices::ReadPriceFile(path, ask, prices::kLoadedPricesMax, history);
         count = loaded.Count;
         benchmark::DoNotOptimize(loaded.Prices.data());
     }

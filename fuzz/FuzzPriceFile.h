@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzSupport.h"
-#include "calc/PriceFile.h"
+#include "prices/PriceFile.h"
 
 #include <sstream>
 
@@ -12,7 +12,7 @@ namespace fuzz {
 template <typename Reader>
 void FuzzPriceReader(const TAnsweredFile& file, Reader read)
 {
-    const calc::TColumnPrompt ask = [&file](const calc::TColumnQuestion&) -> std::optional<std::string> {
+    const prices::TColumnPrompt ask = [&file](const prices::TColumnQuestion&) -> std::optional<std::string> {
         if (file.Cancelled) {
             return std::nullopt;
         }
@@ -20,9 +20,9 @@ void FuzzPriceReader(const TAnsweredFile& file, Reader read)
     };
     std::istringstream in(file.Body);
     try {
-        const calc::TLoadedPrices loaded = read(in, ask);
+        const prices::TLoadedPrices loaded = read(in, ask);
         Require(loaded.Texts.size() == loaded.Prices.size(), "one price for every kept text");
-        Require(loaded.Texts.size() <= calc::kLoadedPricesMax, "no more than fifty prices kept");
+        Require(loaded.Texts.size() <= prices::kLoadedPricesMax, "no more than fifty prices kept");
         Require(loaded.Count >= loaded.Texts.size(), "the count covers the kept prices");
         for (double price : loaded.Prices) {
             RequireFinite(price, "prices are finite");

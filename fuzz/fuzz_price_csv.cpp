@@ -2,7 +2,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::FuzzPriceReader(fuzz::SplitAnswer(fuzz::TextOf(data, size)),
-                          [](std::istream& in, const calc::TColumnPrompt& ask) { return calc::LoadCsvFile(in, ask); });
+    fuzz::FuzzPriceReader(
+        fuzz::SplitAnswer(fuzz::TextOf(data, size)),
+        [](std::istream& in, const prices::TColumnPrompt& ask) { return prices::LoadCsvFile(in, ask); });
     return 0;
 }

@@ -13,7 +13,7 @@ import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
 src = root / "src"
-FOLDER_LEVEL = {"runtime": 0, "signal": 1, "neural": 1, "settings": 2, "calc": 2, "analysis": 2, "money": 2,
+FOLDER_LEVEL = {"runtime": 0, "signal": 1, "neural": 1, "settings": 2, "calc": 2, "prices": 2, "backtest": 2, "analysis": 2, "money": 2,
                 "ui": 3, "app": 4, "cli": 5}
 WINDOWS = 4
 WINDOW_FOLDER = "window"

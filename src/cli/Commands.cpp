@@ -1,10 +1,10 @@
 #include "cli/Commands.h"
 
-#include "calc/PriceFile.h"
-#include "calc/StepsFile.h"
-#include "calc/WalkForward.h"
+#include "backtest/StepsFile.h"
+#include "backtest/WalkForward.h"
 #include "cli/OutputFile.h"
 #include "cli/Reports.h"
+#include "prices/PriceFile.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "settings/TimeFrameOptions.h"
@@ -73,8 +73,8 @@ calc::TSignalSettings Settings(const TCommandLine& options)
 std::vector<double> ReadPrices(const std::string& file, const TCommandLine& options)
 {
     const std::size_t keep =
-        options.Command == TCommand::Backtest ? std::numeric_limits<std::size_t>::max() : calc::kLoadedPricesMax;
-    const auto column = [&](const calc::TColumnQuestion& question) -> std::optional<std::string> {
+        options.Command == TCommand::Backtest ? std::numeric_limits<std::size_t>::max() : prices::kLoadedPricesMax;
+    const auto column = [&](const prices::TColumnQuestion& question) -> std::optional<std::string> {
         if (!options.Column) {
             throw EUsageError(file + ": which field holds the price is not clear; give --column N, counting from 0 (" +
                               (question.Line.empty()
@@ -84,7 +84,7 @@ std::vector<double> ReadPrices(const std::string& file, const TCommandLine& opti
         }
         return rt::IntToStr(*options.Column);
     };
-    return calc::ReadPriceFile(file, column, keep).Prices;
+    return prices::ReadPriceFile(file, column, keep).Prices;
 }
 
 std::string PricesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " price" : " prices"); }
@@ -100,9 +100,9 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
         files.push_back({file, ForFile(file, [&] {
                              const std::vector<double> prices = ReadPrices(file, options);
                              if (prices.size() < calc::kMinSignalPrices) {
-                                 throw rt::Exception(calc::TooFewPricesMessage(prices.size()));
+                                 throw rt::Exception(prices::TooFewPricesMessage(prices.size()));
                              }
-                             return calc::ComputeSignals(prices, settings, seed, calc::TTerms::Together);
+                             return backtest::ComputeSignals(prices, settings, seed, backtest::TTerms::Together);
                          })});
     }
     switch (options.Format) {
@@ -120,7 +120,7 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
 void RunBacktest(const TCommandLine& options, std::ostream& out)
 {
     const std::string& file = options.Files.front();
-    calc::TBacktestOptions test;
+    backtest::TBacktestOptions test;
     test.Settings = Settings(options);
     test.Step = options.Step;
     test.Horizon = options.Horizon;
@@ -130,10 +130,10 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     test.Shards = options.Shards;
     const std::vector<double> prices = ForFile(file, [&] {
         std::vector<double> history = ReadPrices(file, options);
-        if (history.size() < calc::kFirstStepBar + 1 + options.Horizon) {
+        if (history.size() < backtest::kFirstStepBar + 1 + options.Horizon) {
             throw rt::Exception("The file holds only " + PricesText(history.size()) +
                                 "; a walk-forward test needs at least " +
-                                std::to_string(calc::kFirstStepBar + 1 + options.Horizon) + ".");
+                                std::to_string(backtest::kFirstStepBar + 1 + options.Horizon) + ".");
         }
         return history;
     });
@@ -161,12 +161,12 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
             }
         };
     }
-    const std::vector<calc::TStepResult> steps = ForFile(file, [&] { return calc::WalkForward(prices, test); });
+    const std::vector<backtest::TStepResult> steps = ForFile(file, [&] { return backtest::WalkForward(prices, test); });
 
     WriteBacktestTable(out, file, steps, test);
     if (stepsFile) {
         std::ostringstream csv;
-        calc::WriteStepsFile(csv, calc::StepsRunOf(file, test, prices), steps);
+        backtest::WriteStepsFile(csv, backtest::StepsRunOf(file, test, prices), steps);
         // The summary goes out first: a steps file that fails now does not cost the results.
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
@@ -186,18 +186,18 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
         }
         ForFile(options.ExportCsv, [&] { stepsFile.emplace(options.ExportCsv); });
     }
-    std::vector<calc::TStepsFile> shards;
+    std::vector<backtest::TStepsFile> shards;
     for (const std::string& file : options.Files) {
         shards.push_back(ForFile(file, [&] {
             rt::CheckFileReadable(file);
-            return calc::ReadStepsFile(rt::ReadFileText(file));
+            return backtest::ReadStepsFile(rt::ReadFileText(file));
         }));
     }
-    const calc::TStepsFile whole = calc::MergeStepsFiles(shards, options.Files);
-    WriteBacktestTable(out, whole.Run.File, whole.Steps, calc::OptionsOf(whole.Run));
+    const backtest::TStepsFile whole = backtest::MergeStepsFiles(shards, options.Files);
+    WriteBacktestTable(out, whole.Run.File, whole.Steps, backtest::OptionsOf(whole.Run));
     if (stepsFile) {
         std::ostringstream csv;
-        calc::WriteStepsFile(csv, whole.Run, whole.Steps);
+        backtest::WriteStepsFile(csv, whole.Run, whole.Steps);
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
     }

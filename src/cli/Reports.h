@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/WalkForward.h"
+#include "backtest/WalkForward.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -15,7 +15,7 @@ namespace cli {
 // One price file's two signals.
 struct TFileSignals {
     std::string File;  // as the user gave it
-    calc::TSignals Signals;
+    backtest::TSignals Signals;
 };
 
 // A signal as every report writes it: prices with `decimals`, percentages with two, and no trade
@@ -40,7 +40,7 @@ void WriteSignalJson(std::ostream& out, const std::vector<TFileSignals>& files, 
 void WriteSignalCsv(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
 
 // The trades of both signals and of two baselines, summed up over the steps.
-void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<calc::TStepResult>& steps,
-                        const calc::TBacktestOptions& options);
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<backtest::TStepResult>& steps,
+                        const backtest::TBacktestOptions& options);
 
 }  // namespace cli

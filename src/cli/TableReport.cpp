@@ -35,8 +35,8 @@ void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files,
     }
 }
 
-void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<calc::TStepResult>& steps,
-                        const calc::TBacktestOptions& options)
+void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<backtest::TStepResult>& steps,
+                        const backtest::TBacktestOptions& options)
 {
     out << "Walk-forward test of " << file;
     if (options.Shards > 1) {
@@ -50,8 +50,8 @@ void WriteBacktestTable(std::ostream& out, const std::string& file, const std::v
     std::snprintf(line, sizeof line, "%-11s %6s %6s %8s %6s %6s %6s %9s %17s %12s\n", "signal", "buy", "sell",
                   "notrade", "won", "lost", "open", "win rate", "95% interval", "pips/trade");
     out << line;
-    for (const calc::TTradeKind& kind : calc::kTradeKinds) {
-        const calc::TSummary s = calc::Summarise(steps, kind.Which);
+    for (const backtest::TTradeKind& kind : backtest::kTradeKinds) {
+        const backtest::TSummary s = backtest::Summarise(steps, kind.Which);
         std::snprintf(line, sizeof line, "%-11s %6zu %6zu %8zu %6zu %6zu %6zu %9s %8s..%-8s %12s\n", kind.Name, s.Buy,
                       s.Sell, s.NoTrade, s.Wins, s.Losses, s.Open,
                       s.Decided() > 0 ? Percent(s.WinShare()).c_str() : "-", Percent(s.WinRate.Low).c_str(),

@@ -1,7 +1,7 @@
 #include "WindowTest.h"
+#include "backtest/WalkForward.h"
 #include "calc/SignalMath.h"
 #include "calc/SignalNetwork.h"
-#include "calc/WalkForward.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
@@ -142,7 +142,7 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSamePricesAndSeed)
     Fill(11, prices);
     w.CalculateButtonClick();
     const std::uint64_t seed = 777;  // the fixture's
-    const calc::TSignals fromCli = calc::ComputeSignals(w.ShortInputs.values(), {30, 30, 4}, &seed);
+    const backtest::TSignals fromCli = backtest::ComputeSignals(w.ShortInputs.values(), {30, 30, 4}, &seed);
     EXPECT_EQ(fromCli.Short.Predicted, w.ShortSeries[10]);
     EXPECT_EQ(fromCli.Long.Predicted, w.LongSeries[10]);
     EXPECT_EQ(fromCli.Short.Decision.Signal, w.ShortSignal);
@@ -180,7 +180,7 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAnd
         window.CalculateButtonClick();
         ASSERT_FALSE(window.NotCalculated);
 
-        const calc::TSignals fromCli = calc::ComputeSignals(history, {30, 30, 4}, &seed);
+        const backtest::TSignals fromCli = backtest::ComputeSignals(history, {30, 30, 4}, &seed);
         EXPECT_EQ(fromCli.Short.Series, window.ShortSeries.values());
         EXPECT_EQ(fromCli.Long.Series, window.LongSeries.values());
         EXPECT_EQ(window.LongSeries.size(), std::min<std::size_t>(history.size(), calc::kLongTermPrices) + 1);

@@ -1,8 +1,8 @@
 #include "AppTest.h"
-#include "calc/PriceFile.h"
-#include "calc/StepsFile.h"
+#include "backtest/StepsFile.h"
 #include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
+#include "prices/PriceFile.h"
 #include "runtime/Convert.h"
 #include "ui/PictureButton.h"
 
@@ -94,12 +94,12 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     ASSERT_TRUE(WaitForEnd(window));
     EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
 
-    calc::TBacktestOptions options = window->Options();
+    backtest::TBacktestOptions options = window->Options();
     const std::vector<double> prices =
-        calc::ReadPriceFile(folder.File("history.csv"), {}, std::numeric_limits<std::size_t>::max()).Prices;
+        prices::ReadPriceFile(folder.File("history.csv"), {}, std::numeric_limits<std::size_t>::max()).Prices;
     ASSERT_EQ(prices, calc->History());
-    const std::vector<calc::TStepResult> expected = calc::WalkForward(prices, options);
-    const std::vector<calc::TStepResult> shown = window->DoneSteps();
+    const std::vector<backtest::TStepResult> expected = backtest::WalkForward(prices, options);
+    const std::vector<backtest::TStepResult> shown = window->DoneSteps();
     ASSERT_EQ(shown.size(), expected.size());
     ASSERT_EQ(shown.size(), 6u);
     for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -108,12 +108,12 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
         EXPECT_EQ(shown[k].Long.Signal, expected[k].Long.Signal);
         EXPECT_EQ(shown[k].CoinFlip.Outcome, expected[k].CoinFlip.Outcome);
     }
-    const calc::TSummary shortTerm = calc::Summarise(expected, &calc::TStepResult::Short);
+    const backtest::TSummary shortTerm = backtest::Summarise(expected, &backtest::TStepResult::Short);
     EXPECT_EQ(window->Table->item(0, 3)->text(), QString::number(shortTerm.Wins));
     EXPECT_EQ(window->Table->item(0, 7)->text(), QString::fromStdString(rt::FormatFixed(shortTerm.MeanPips, 1)));
-    EXPECT_EQ(
-        window->Table->item(1, 8)->text(),
-        QString::fromStdString(rt::FormatFixed(calc::EquityCurveOf(expected, &calc::TStepResult::Long).Drawdown, 1)));
+    EXPECT_EQ(window->Table->item(1, 8)->text(),
+              QString::fromStdString(
+                  rt::FormatFixed(backtest::EquityCurveOf(expected, &backtest::TStepResult::Long).Drawdown, 1)));
     EXPECT_TRUE(window->Status->text().startsWith("Done: 6 steps"));
     EXPECT_TRUE(window->ExportButton->isEnabled());
     // Its steps file is the command line's, for the same test.
@@ -121,14 +121,14 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     window->ExportButton->click();
     std::ifstream in(folder.File("steps.csv"), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const calc::TStepsFile exported = calc::ReadStepsFile(text);
+    const backtest::TStepsFile exported = backtest::ReadStepsFile(text);
     EXPECT_EQ(exported.Run.Seed, 3u);
     EXPECT_EQ(exported.Run.Step, 12u);
     ASSERT_EQ(exported.Steps.size(), 6u);
     EXPECT_EQ(exported.Steps.back().Long.Pips, expected.back().Long.Pips);
 
     // Under the results: the line of this history and these settings, until either changes.
-    const calc::TTrackRecordLine line = calc::TrackRecordLineOf(expected);
+    const backtest::TTrackRecordLine line = backtest::TrackRecordLineOf(expected);
     EXPECT_EQ(calc->TrackRecordLine->toolTip().toStdString(), line.Text);
     EXPECT_EQ(calc->TrackRecordLine->text().toStdString(), line.Brief);
     EXPECT_FALSE(calc->TrackRecordLine->isHidden());

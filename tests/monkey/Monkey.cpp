@@ -4,8 +4,8 @@
 #include "analysis/window/TFrmMovingAverage.h"
 #include "analysis/window/TFrmSupportLines.h"
 #include "app/TForm1.h"
+#include "backtest/StepsFile.h"
 #include "calc/CalcFile.h"
-#include "calc/StepsFile.h"
 #include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TeachingLock.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
@@ -244,7 +244,7 @@ bool Monkey::Check()
         }
         ++figures_.Exports;
         try {
-            if (calc::ReadStepsFile(rt::ReadFileText(path)).Steps.empty()) {
+            if (backtest::ReadStepsFile(rt::ReadFileText(path)).Steps.empty()) {
                 Fail("an exported steps file holds no step: " + path);
             }
         } catch (const rt::Exception& e) {

@@ -1,6 +1,6 @@
 #include "calc/window/TFrmTrackRecord.h"
 
-#include "calc/StepsFile.h"
+#include "backtest/StepsFile.h"
 #include "calc/window/TeachingLock.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
@@ -44,7 +44,7 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr qint64 kFiguresMs = 1000;
 
-constexpr int kKinds = static_cast<int>(std::size(calc::kTradeKinds));
+constexpr int kKinds = static_cast<int>(std::size(backtest::kTradeKinds));
 // The colours of their curves.
 const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
 
@@ -65,9 +65,9 @@ QString Seconds(double seconds)
 TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingLock* lock,
                                  QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), source_(&source), lock_(lock),
-      history_(source.History()), key_{calc::PricesHash(history_), source.SignalSettings()}
+      history_(source.History()), key_{backtest::PricesHash(history_), source.SignalSettings()}
 {
-    calc::CheckTrackRecordSettings(key_.Settings);
+    backtest::CheckTrackRecordSettings(key_.Settings);
     setObjectName("FrmTrackRecord");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -128,10 +128,10 @@ void TFrmTrackRecord::BuildControls()
         row->addWidget(box);
         return box;
     };
-    const calc::TBacktestOptions defaults;
+    const backtest::TBacktestOptions defaults;
     const int horizon = static_cast<int>(defaults.Horizon);
     StepBox = spin("StepBox", "&Step", 1, 1000000,
-                   static_cast<int>(calc::DefaultTrackRecordStep(history_.size(), defaults.Horizon)),
+                   static_cast<int>(backtest::DefaultTrackRecordStep(history_.size(), defaults.Horizon)),
                    "Test every this many bars; the default keeps the test under about a minute");
     HorizonBox = spin("HorizonBox", "&Horizon", 1, 100000, horizon, "Bars a trade is followed");
     SeedBox = spin("SeedBox", "S&eed", 0, 2147483647, static_cast<int>(defaults.Seed),
@@ -184,7 +184,7 @@ void TFrmTrackRecord::BuildControls()
     Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
                                       "pips per trade", "largest drawdown (pips)"});
     for (int r = 0; r < kKinds; ++r) {
-        Table->setVerticalHeaderItem(r, new QTableWidgetItem(calc::kTradeKinds[r].Name));
+        Table->setVerticalHeaderItem(r, new QTableWidgetItem(backtest::kTradeKinds[r].Name));
         for (int c = 0; c < Table->columnCount(); ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -226,7 +226,7 @@ void TFrmTrackRecord::BuildChart()
     left->setTitleText("pips");
     for (int k = 0; k < kKinds; ++k) {
         auto* curve = new QLineSeries(chart);
-        curve->setName(calc::kTradeKinds[k].Name);
+        curve->setName(backtest::kTradeKinds[k].Name);
         curve->setPen(QPen(kColours[k], 2));
         auto* fall = new QLineSeries(chart);
         fall->setPen(QPen(kColours[k], 2, Qt::DashLine));
@@ -265,9 +265,9 @@ void TFrmTrackRecord::FitColumns()
     }
 }
 
-calc::TBacktestOptions TFrmTrackRecord::Options() const
+backtest::TBacktestOptions TFrmTrackRecord::Options() const
 {
-    calc::TBacktestOptions options;
+    backtest::TBacktestOptions options;
     options.Settings = key_.Settings;
     options.Step = static_cast<std::size_t>(StepBox->value());
     options.Horizon = static_cast<std::size_t>(HorizonBox->value());
@@ -289,8 +289,8 @@ void TFrmTrackRecord::RunClick()
         return;
     }
     // The finished test's options stay until this one starts: its export describes its steps.
-    calc::TBacktestOptions options = Options();
-    const std::size_t total = calc::StepCount(history_.size(), options.Step, options.Horizon);
+    backtest::TBacktestOptions options = Options();
+    const std::size_t total = backtest::StepCount(history_.size(), options.Step, options.Horizon);
     if (total == 0) {
         dialogs_.MessageBox(
             this, "Information",
@@ -309,7 +309,7 @@ void TFrmTrackRecord::RunClick()
     ended_ = false;
     changed_ = true;
     running_.Cancel = &cancel_;
-    running_.OnSteps = [this](std::size_t first, const std::vector<calc::TStepResult>& steps) {
+    running_.OnSteps = [this](std::size_t first, const std::vector<backtest::TStepResult>& steps) {
         const std::lock_guard<std::mutex> guard(incomingLock_);
         incoming_.emplace_back(first, steps);
     };
@@ -323,7 +323,7 @@ void TFrmTrackRecord::RunClick()
         setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
 #endif
         try {
-            calc::WalkForward(history_, running_);
+            backtest::WalkForward(history_, running_);
         } catch (...) {
             error_ = std::current_exception();
         }
@@ -356,7 +356,7 @@ void TFrmTrackRecord::Poll()
 {
     // Read before the queue is taken: the workers hand in their last batch before they end.
     const bool ended = ended_;
-    std::vector<std::pair<std::size_t, std::vector<calc::TStepResult>>> batches;
+    std::vector<std::pair<std::size_t, std::vector<backtest::TStepResult>>> batches;
     {
         const std::lock_guard<std::mutex> guard(incomingLock_);
         batches.swap(incoming_);
@@ -430,7 +430,7 @@ void TFrmTrackRecord::EndTest()
         Status->setText(QString("Done: %1 steps in %2").arg(total).arg(time));
         ExportButton->setEnabled(true);
         if (source_ != nullptr) {
-            source_->ShowTrackRecordLine(calc::TrackRecordLineOf(steps_), key_);
+            source_->ShowTrackRecordLine(backtest::TrackRecordLineOf(steps_), key_);
         }
     }
     emit testEnded();
@@ -439,9 +439,9 @@ void TFrmTrackRecord::EndTest()
     }
 }
 
-std::vector<calc::TStepResult> TFrmTrackRecord::DoneSteps() const
+std::vector<backtest::TStepResult> TFrmTrackRecord::DoneSteps() const
 {
-    std::vector<calc::TStepResult> steps;
+    std::vector<backtest::TStepResult> steps;
     steps.reserve(doneCount_);
     for (std::size_t k = 0; k < steps_.size(); ++k) {
         if (done_[k]) {
@@ -455,18 +455,18 @@ void TFrmTrackRecord::ShowFigures()
 {
     changed_ = false;
     lastFigures_ = clock_.isValid() ? clock_.elapsed() : 0;
-    const std::vector<calc::TStepResult> steps = DoneSteps();
+    const std::vector<backtest::TStepResult> steps = DoneSteps();
     std::vector<std::pair<QXYSeries*, QList<QPointF>>> lines;
     for (int r = 0; r < kKinds; ++r) {
-        const calc::TSummary s = calc::Summarise(steps, calc::kTradeKinds[r].Which);
-        const calc::TEquityCurve curve = calc::EquityCurveOf(steps, calc::kTradeKinds[r].Which);
+        const backtest::TSummary s = backtest::Summarise(steps, backtest::kTradeKinds[r].Which);
+        const backtest::TEquityCurve curve = backtest::EquityCurveOf(steps, backtest::kTradeKinds[r].Which);
         const QStringList cells{QString::number(s.Buy + s.Sell),
                                 QString::number(s.Buy),
                                 QString::number(s.Sell),
                                 QString::number(s.Wins),
                                 QString::number(s.Losses),
                                 QString::number(s.Open),
-                                QString::fromStdString(calc::WinRateText(s)),
+                                QString::fromStdString(backtest::WinRateText(s)),
                                 QString::fromStdString(rt::FormatFixed(s.MeanPips, 1)),
                                 QString::fromStdString(rt::FormatFixed(curve.Drawdown, 1))};
         for (int c = 0; c < cells.size(); ++c) {
@@ -478,7 +478,7 @@ void TFrmTrackRecord::ShowFigures()
         pips.insert(pips.end(), curve.Pips.begin(), curve.Pips.end());
         const auto point = [&pips](std::size_t trade) { return QPointF(static_cast<double>(trade), pips[trade]); };
         QList<QPointF> drawn;
-        for (const std::size_t trade : calc::EnvelopeOf(pips, kDrawnPoints)) {
+        for (const std::size_t trade : backtest::EnvelopeOf(pips, kDrawnPoints)) {
             drawn << point(trade);
         }
         lines.emplace_back(curves_[static_cast<std::size_t>(r)], drawn);
@@ -499,7 +499,7 @@ void TFrmTrackRecord::ExportClick()
         return;
     }
     std::ostringstream text;
-    calc::WriteStepsFile(text, calc::StepsRunOf(name_.toStdString(), running_, history_), steps_);
+    backtest::WriteStepsFile(text, backtest::StepsRunOf(name_.toStdString(), running_, history_), steps_);
     rt::WriteFileAtomic(file.toStdString(), text.str());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/TrackRecord.h"
+#include "backtest/TrackRecord.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -56,14 +56,14 @@ public:
     ui::ChartNavigation* Navigation = nullptr;
 
     // The test the boxes ask for.
-    calc::TBacktestOptions Options() const;
+    backtest::TBacktestOptions Options() const;
     // Starts the test; refused (with a message) while a calculation window teaches.
     void RunClick();
     // No further batch starts; the figures so far stay.
     void CancelClick();
     bool Running() const { return worker_.joinable(); }
     // The steps done so far, in the order of their bars.
-    std::vector<calc::TStepResult> DoneSteps() const;
+    std::vector<backtest::TStepResult> DoneSteps() const;
     // The steps file of the test (all steps once it has finished).
     void ExportClick();
 
@@ -90,17 +90,17 @@ private:
     TTeachingLock* lock_;
     std::vector<double> history_;
     QString name_;
-    calc::TTrackRecordKey key_;  // the settings the test runs with, and the history's hash: its line's key
+    backtest::TTrackRecordKey key_;  // the settings the test runs with, and the history's hash: its line's key
 
     // The test under way.
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> ended_{false};
     std::mutex incomingLock_;
-    std::vector<std::pair<std::size_t, std::vector<calc::TStepResult>>> incoming_;
+    std::vector<std::pair<std::size_t, std::vector<backtest::TStepResult>>> incoming_;
     std::exception_ptr error_;
-    calc::TBacktestOptions running_;
-    std::vector<calc::TStepResult> steps_;  // every step of the test; done_ says which are in
+    backtest::TBacktestOptions running_;
+    std::vector<backtest::TStepResult> steps_;  // every step of the test; done_ says which are in
     std::vector<bool> done_;
     std::size_t doneCount_ = 0;
     bool changed_ = false;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "backtest/StepsFile.h"
+#include "backtest/TrackRecord.h"
 #include "calc/CalcFile.h"
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
-#include "calc/StepsFile.h"
-#include "calc/TrackRecord.h"
 #include "calc/window/TeachingLock.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
@@ -129,15 +129,15 @@ public:
     // Clear and before any load.
     const std::vector<double>& History() const { return history_; }
     // Whether History is long enough for a track record; the hint that says why not otherwise.
-    bool TrackRecordPossible() const { return history_.size() >= calc::kMinTrackRecordPrices; }
+    bool TrackRecordPossible() const { return history_.size() >= backtest::kMinTrackRecordPrices; }
     QString TrackRecordHint() const;
     // The stop loss, take profit and decimals in the boxes; a text that is no number raises.
     calc::TSignalSettings SignalSettings() const;
     // The history and settings a track record made now would be of; none while a setting is no
     // number.
-    std::optional<calc::TTrackRecordKey> TrackRecordKey() const;
+    std::optional<backtest::TTrackRecordKey> TrackRecordKey() const;
     // The line under the results, shown while the history and settings are still those of `key`.
-    void ShowTrackRecordLine(const calc::TTrackRecordLine& line, const calc::TTrackRecordKey& key);
+    void ShowTrackRecordLine(const backtest::TTrackRecordLine& line, const backtest::TTrackRecordKey& key);
     QLabel* TrackRecordLine;
     QPushButton* TrackRecordButton;
 
@@ -232,10 +232,10 @@ private:
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
     std::vector<double> history_;
-    std::uint64_t historyHash_ = calc::PricesHash({});  // of history_, for the track record's key
+    std::uint64_t historyHash_ = backtest::PricesHash({});  // of history_, for the track record's key
     // A new history: the Track record button and the main window's command follow.
     void SetHistory(std::vector<double> prices);
-    std::optional<calc::TTrackRecordKey> trackRecordKey_;  // of the line shown under the results
+    std::optional<backtest::TTrackRecordKey> trackRecordKey_;  // of the line shown under the results
     std::unique_ptr<TTeachingLock> ownLock_;
     TTeachingLock* lock_;
     bool busy_ = false;

@@ -1,8 +1,8 @@
 // Loading a price file into the calculation window: the mode list, the dialog, the readers and
 // the take-over of the prices. A load either replaces the window's prices whole or changes nothing.
 
-#include "calc/PriceFile.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
+#include "prices/PriceFile.h"
 #include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
@@ -89,32 +89,32 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     ComboBox1->move(kComboBox1Banner);
     setWindowTitle(windowTitle() + " - " + QFileInfo(file).fileName());
     const std::string path = file.toStdString();
-    switch (calc::PriceFileKindOf(path)) {
-    case calc::TPriceFileKind::Sav:
+    switch (prices::PriceFileKindOf(path)) {
+    case prices::TPriceFileKind::Sav:
         LoadSavFile(path);
         NewestFirstLabel->clear();
         NewestFirstLabel->hide();
         ShowLoadedResults();
         return LoadOutcome::Loaded;
-    case calc::TPriceFileKind::Unsupported:
+    case prices::TPriceFileKind::Unsupported:
         dialogs_.MessageBox(this, "Information", namedFile_ + "Unsupported file format!", ui::MsgIcon::Information,
                             ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     default:
         break;
     }
-    calc::TLoadedPrices loaded = calc::ReadPriceFile(
+    prices::TLoadedPrices loaded = prices::ReadPriceFile(
         path,
-        [this](const calc::TColumnQuestion& question) {
+        [this](const prices::TColumnQuestion& question) {
             QString answer = QString::fromStdString(question.DefaultText);
-            const bool given = dialogs_.InputBox(this, calc::kColumnPromptCaption,
-                                                 QString::fromStdString(calc::ColumnPromptText(question)), answer);
+            const bool given = dialogs_.InputBox(this, prices::kColumnPromptCaption,
+                                                 QString::fromStdString(prices::ColumnPromptText(question)), answer);
             return given ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
         },
-        calc::kLoadedPricesMax, true);
+        prices::kLoadedPricesMax, true);
     if (loaded.Prices.size() < calc::kMinSignalPrices) {
         dialogs_.MessageBox(this, "Information",
-                            namedFile_ + QString::fromStdString(calc::TooFewPricesMessage(loaded.Count)),
+                            namedFile_ + QString::fromStdString(prices::TooFewPricesMessage(loaded.Count)),
                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }

@@ -3,7 +3,7 @@
 
 #include "calc/window/TfrmNeuralNetExtend.h"
 
-#include "calc/StepsFile.h"
+#include "backtest/StepsFile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,7 +79,7 @@ void TfrmNeuralNetExtend::HideStaleMarks()
 QString TfrmNeuralNetExtend::TrackRecordHint() const
 {
     return TrackRecordPossible() ? "Test the signal over the whole loaded history (Analyse > Track Record)"
-                                 : QString::fromStdString(calc::TooShortForTrackRecordText(history_.size()));
+                                 : QString::fromStdString(backtest::TooShortForTrackRecordText(history_.size()));
 }
 
 calc::TSignalSettings TfrmNeuralNetExtend::SignalSettings() const
@@ -87,16 +87,17 @@ calc::TSignalSettings TfrmNeuralNetExtend::SignalSettings() const
     return {Whole(StopLossEdit), Whole(TakeProfitEdit), DecimalComboBox->currentIndex() + 1};
 }
 
-std::optional<calc::TTrackRecordKey> TfrmNeuralNetExtend::TrackRecordKey() const
+std::optional<backtest::TTrackRecordKey> TfrmNeuralNetExtend::TrackRecordKey() const
 {
     try {
-        return calc::TTrackRecordKey{historyHash_, SignalSettings()};
+        return backtest::TTrackRecordKey{historyHash_, SignalSettings()};
     } catch (const std::exception&) {
         return std::nullopt;  // no track record is made for settings that are no numbers
     }
 }
 
-void TfrmNeuralNetExtend::ShowTrackRecordLine(const calc::TTrackRecordLine& line, const calc::TTrackRecordKey& key)
+void TfrmNeuralNetExtend::ShowTrackRecordLine(const backtest::TTrackRecordLine& line,
+                                              const backtest::TTrackRecordKey& key)
 {
     if (key != TrackRecordKey()) {
         return;  // the window has moved on to another history or other settings
@@ -115,7 +116,7 @@ void TfrmNeuralNetExtend::SetHistory(std::vector<double> prices)
 {
     history_ = std::move(prices);
     // Hashed once here, not at every keystroke that asks whether the line still holds.
-    historyHash_ = calc::PricesHash(history_);
+    historyHash_ = backtest::PricesHash(history_);
     TrackRecordButton->setEnabled(TrackRecordPossible());
     TrackRecordButton->setToolTip(TrackRecordHint());
     emit historyChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/WalkForward.h"
+#include "backtest/WalkForward.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <vector>
 
 // How well the signal has done on a history: the walk-forward test as a trader reads it.
-namespace calc {
+namespace backtest {
 
 // A history shorter than this gives too few steps to say anything.
 inline constexpr std::size_t kMinTrackRecordPrices = 100;
@@ -17,7 +17,7 @@ std::string TooShortForTrackRecordText(std::size_t prices);
 
 // Refuses a negative stop loss or take profit (rt::Exception): it would put the level on the
 // winning side of the price, and every trade would end at once.
-void CheckTrackRecordSettings(const TSignalSettings& settings);
+void CheckTrackRecordSettings(const calc::TSignalSettings& settings);
 
 // Steps a default test takes at most: on two cores they finish in well under a minute.
 inline constexpr std::size_t kDefaultTrackRecordSteps = 3000;
@@ -42,7 +42,7 @@ std::vector<std::size_t> EnvelopeOf(const std::vector<double>& values, std::size
 // What a track record was made of: a history, by its prices' hash, and the signal's settings.
 struct TTrackRecordKey {
     std::uint64_t PricesHash = 0;
-    TSignalSettings Settings;
+    calc::TSignalSettings Settings;
 
     bool operator==(const TTrackRecordKey&) const = default;
 };
@@ -61,4 +61,4 @@ TTrackRecordLine TrackRecordLineOf(const std::vector<TStepResult>& steps);
 // trade was decided.
 std::string WinRateText(const TSummary& summary);
 
-}  // namespace calc
+}  // namespace backtest

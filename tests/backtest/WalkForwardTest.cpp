@@ -1,4 +1,4 @@
-#include "calc/WalkForward.h"
+#include "backtest/WalkForward.h"
 #include "Expect.h"
 #include "neural/NeuralNetBP.h"
 
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+using namespace backtest;
 using namespace calc;
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/WalkForward.h"
+#include "backtest/WalkForward.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +11,14 @@
 // The steps of a walk-forward test as a file: a comment line that says which test they belong to,
 // then CSV (RFC 4180, lines ending in LF) with one record a step and every trade's pips exact, so
 // that the steps of shards merge into the report and the file of one whole run, byte for byte.
-namespace calc {
+namespace backtest {
 
 // Which test, and which share of its steps, a steps file holds.
 struct TStepsRun {
     std::string File;  // the price file, as given
     std::size_t Step = 1;
     std::size_t Horizon = 24;
-    TSignalSettings Settings;
+    calc::TSignalSettings Settings;
     std::uint64_t Seed = 1;
     std::size_t Shard = 1;  // from 1
     std::size_t Shards = 1;
@@ -53,4 +53,4 @@ TStepsFile ReadStepsFile(const std::string& text);
 // `names` name the files in the messages.
 TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vector<std::string>& names);
 
-}  // namespace calc
+}  // namespace backtest

@@ -1,9 +1,10 @@
-#include "calc/TrackRecord.h"
+#include "backtest/TrackRecord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace backtest;
 using namespace calc;
 
 namespace {

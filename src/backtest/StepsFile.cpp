@@ -1,4 +1,4 @@
-#include "calc/StepsFile.h"
+#include "backtest/StepsFile.h"
 
 #include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-namespace calc {
+namespace backtest {
 
 namespace {
 
@@ -218,13 +218,13 @@ TStepsRun RunIn(std::string_view line)
 std::int32_t SignalIn(std::string_view text, std::size_t line)
 {
     if (text == "BUY") {
-        return kBuy;
+        return calc::kBuy;
     }
     if (text == "SELL") {
-        return kSell;
+        return calc::kSell;
     }
     if (text == "NOTRADE") {
-        return kNoTrade;
+        return calc::kNoTrade;
     }
     Fail(line, "'" + std::string(text) + "' is not a signal");
 }
@@ -242,7 +242,7 @@ TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_
     } else if (!outcome.empty()) {
         Fail(line, "'" + std::string(outcome) + "' is not an outcome");
     }
-    if ((signal == kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
+    if ((signal == calc::kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
         Fail(line, "a trade's signal and outcome disagree");
     }
     trade.Pips = NumberIn<double>(pips, line, "pips");
@@ -303,7 +303,8 @@ void WriteStepsFile(std::ostream& out, const TStepsRun& run, const std::vector<T
     for (const TStepResult& step : steps) {
         out << step.Bar << ',' << rt::FloatToStrGeneral(step.Price);
         for (const TTradeResult* trade : {&step.Short, &step.Long, &step.CoinFlip}) {
-            out << ',' << SignalName(trade->Signal) << ',' << OutcomeName(trade->Outcome) << ',' << Exact(trade->Pips);
+            out << ',' << calc::SignalName(trade->Signal) << ',' << OutcomeName(trade->Outcome) << ','
+                << Exact(trade->Pips);
         }
         out << ',' << OutcomeName(step.AlwaysBuy.Outcome) << ',' << Exact(step.AlwaysBuy.Pips) << '\n';
     }
@@ -346,7 +347,7 @@ TStepsFile ReadStepsFile(const std::string& text)
         step.Short = TradeIn(SignalIn(f[2], line), f[3], f[4], line);
         step.Long = TradeIn(SignalIn(f[5], line), f[6], f[7], line);
         step.CoinFlip = TradeIn(SignalIn(f[8], line), f[9], f[10], line);
-        step.AlwaysBuy = TradeIn(kBuy, f[11], f[12], line);
+        step.AlwaysBuy = TradeIn(calc::kBuy, f[11], f[12], line);
         file.Steps.push_back(step);
     }
     return file;
@@ -402,4 +403,4 @@ TStepsFile MergeStepsFiles(const std::vector<TStepsFile>& shards, const std::vec
     return whole;
 }
 
-}  // namespace calc
+}  // namespace backtest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/PriceFields.h"
+#include "prices/PriceFields.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 // What the fields of a price line tell about the file's layout when no header names the close:
 // where its date and time fields end, when the line was written, and whether a column holds a
 // price at all.
-namespace calc {
+namespace prices {
 
 // How many of the line's first fields hold a date, a time or both ("2022.09.29", "13:43",
 // "2011-10-28 18:55:00", "20170301 000000", "02/23/2010", "10:00 AM"), with any words after them;
@@ -36,4 +36,4 @@ std::size_t NearestPriceLeftOf(const std::vector<std::string_view>& fields, std:
 // "[0] 2011-10-28 18:55:00  [1] 1,41606  ...": the fields a column number names.
 std::string NumberedFields(const std::vector<std::string_view>& fields);
 
-}  // namespace calc
+}  // namespace prices

@@ -1,9 +1,10 @@
-#include "calc/StepsFile.h"
+#include "backtest/StepsFile.h"
 #include "Expect.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 
+using namespace backtest;
 using namespace calc;
 
 namespace {

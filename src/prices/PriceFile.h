@@ -14,7 +14,7 @@
 // The readers of price histories exported by trading platforms: comma-, semicolon- or
 // tab-separated MetaTrader and spreadsheet files, TradeStation XML spreadsheets and DealBook 360 /
 // VT Trader text files.
-namespace calc {
+namespace prices {
 
 enum class TPriceFileKind { Csv, Xml, Txt, Sav, Unsupported };
 
@@ -40,7 +40,7 @@ std::string ColumnPromptText(const TColumnQuestion& question);
 
 // Only the newest prices of a file, as many as the long term learns from, are kept; older ones
 // are counted and dropped while reading.
-inline constexpr std::size_t kLoadedPricesMax = kLongTermPrices;
+inline constexpr std::size_t kLoadedPricesMax = calc::kLongTermPrices;
 
 // Files are read in chunks of this size, which also bounds the length of one line.
 inline constexpr std::size_t kPriceFileChunk = std::size_t{1} << 20;
@@ -81,4 +81,4 @@ std::string TooFewPricesMessage(std::size_t count);
 TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, std::size_t keep = kLoadedPricesMax,
                             bool history = false);
 
-}  // namespace calc
+}  // namespace prices

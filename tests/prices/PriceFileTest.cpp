@@ -1,5 +1,5 @@
-#include "calc/PriceFile.h"
-#include "calc/PriceFields.h"
+#include "prices/PriceFile.h"
+#include "prices/PriceFields.h"
 
 #include "Expect.h"
 #include "TempFolder.h"
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace calc;
+using namespace prices;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "calc/PriceFields.h"
+#include "prices/PriceFields.h"
 
 #include "runtime/Convert.h"
 
 #include <algorithm>
 
-namespace calc {
+namespace prices {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::string TextBetween(std::string_view text, std::string_view start, std::stri
     return std::string(rt::TrimControl(text.substr(from, to - from)));
 }
 
-}  // namespace calc
+}  // namespace prices

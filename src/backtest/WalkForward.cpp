@@ -1,4 +1,4 @@
-#include "calc/WalkForward.h"
+#include "backtest/WalkForward.h"
 
 #include "calc/SignalNetwork.h"
 #include "neural/PackTeacher.h"
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace calc {
+namespace backtest {
 
 namespace {
 
@@ -24,25 +24,25 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
     return z ^ (z >> 31);
 }
 
-TSignalOutput Run(const TSignalInput& input, const std::uint64_t* seed, neural::TProcessor processor)
+calc::TSignalOutput Run(const calc::TSignalInput& input, const std::uint64_t* seed, neural::TProcessor processor)
 {
     neural::TNeuralNetExtended net(nullptr);
     if (seed != nullptr) {
         net.Random.SeedSource = rt::Random::FixedSeed(*seed);
     }
     net.Processor = processor;
-    ApplySignalNetworkSettings(net);
-    return RunSignalPipeline(net, input, std::string());
+    calc::ApplySignalNetworkSettings(net);
+    return calc::RunSignalPipeline(net, input, std::string());
 }
 
 }  // namespace
 
 std::uint64_t StepSeed(std::uint64_t seed, std::size_t t) { return Mix(seed, t); }
 
-TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings, const std::uint64_t* seed,
-                        TTerms terms, neural::TProcessor processor)
+TSignals ComputeSignals(const std::vector<double>& prices, const calc::TSignalSettings& settings,
+                        const std::uint64_t* seed, TTerms terms, neural::TProcessor processor)
 {
-    const TCalculateInputs inputs = CalculateInputsOf(settings, LoadedRows(prices));
+    const calc::TCalculateInputs inputs = calc::CalculateInputsOf(settings, calc::LoadedRows(prices));
     TSignals signals;
     if (terms == TTerms::OneAfterOther) {
         signals.Short = Run(*inputs.Short, seed, processor);
@@ -61,29 +61,29 @@ TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings
 }
 
 std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
-                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds,
-                                            neural::TProcessor processor)
+                                            const calc::TSignalSettings& settings,
+                                            const std::vector<std::uint64_t>& seeds, neural::TProcessor processor)
 {
     const std::size_t count = histories.size();
-    std::vector<TCalculateInputs> inputs;
+    std::vector<calc::TCalculateInputs> inputs;
     inputs.reserve(count);
     for (const std::vector<double>& history : histories) {
-        inputs.push_back(CalculateInputsOf(settings, LoadedRows(history)));
+        inputs.push_back(calc::CalculateInputsOf(settings, calc::LoadedRows(history)));
     }
     std::vector<TSignals> signals(count);
-    for (const auto& [input, output] :
-         {std::pair{&TCalculateInputs::Short, &TSignals::Short}, std::pair{&TCalculateInputs::Long, &TSignals::Long}}) {
+    for (const auto& [input, output] : {std::pair{&calc::TCalculateInputs::Short, &TSignals::Short},
+                                        std::pair{&calc::TCalculateInputs::Long, &TSignals::Long}}) {
         std::vector<std::unique_ptr<neural::TNeuralNetExtended>> owned;
         std::vector<neural::TNeuralNetBP*> nets;
-        std::vector<TPreparedSignal> prepared;
+        std::vector<calc::TPreparedSignal> prepared;
         for (std::size_t k = 0; k < count; ++k) {
             owned.push_back(std::make_unique<neural::TNeuralNetExtended>(nullptr));
             neural::TNeuralNetExtended& net = *owned.back();
             net.Random.SeedSource = rt::Random::FixedSeed(seeds[k]);
             nets.push_back(&net);
-            ApplySignalNetworkSettings(net);
-            prepared.push_back(PrepareSignal(*(inputs[k].*input)));
-            PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
+            calc::ApplySignalNetworkSettings(net);
+            prepared.push_back(calc::PrepareSignal(*(inputs[k].*input)));
+            calc::PrepareSignalTeachingFromText(net, prepared.back().TrainingText);
             net.LoadPatternsFromFields();
         }
         const std::vector<std::exception_ptr> errors = neural::TPackTeacher::Teach(nets, processor);
@@ -91,7 +91,7 @@ std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double
             if (errors[k]) {
                 std::rethrow_exception(errors[k]);
             }
-            signals[k].*output = FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
+            signals[k].*output = calc::FinishSignal(*owned[k], *(inputs[k].*input), std::move(prepared[k]));
         }
     }
     return signals;
@@ -116,10 +116,10 @@ TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::
 {
     TTradeResult result;
     result.Signal = signal;
-    if (signal != kBuy && signal != kSell) {
+    if (signal != calc::kBuy && signal != calc::kSell) {
         return result;
     }
-    const double direction = signal == kBuy ? 1 : -1;
+    const double direction = signal == calc::kBuy ? 1 : -1;
     const double entry = prices[t];
     const std::size_t last = std::min(prices.size() - 1, t + horizon);
     for (std::size_t i = t + 1; i <= last; ++i) {
@@ -185,7 +185,7 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                     // Each step draws from its own generator, seeded from the seed and the bar. Its
                     // signals read no further back than the long term's prices.
                     seeds.push_back(StepSeed(options.Seed, t));
-                    known.emplace_back(prices.begin() + static_cast<std::ptrdiff_t>(t + 1 - kLongTermPrices),
+                    known.emplace_back(prices.begin() + static_cast<std::ptrdiff_t>(t + 1 - calc::kLongTermPrices),
                                        prices.begin() + static_cast<std::ptrdiff_t>(t) + 1);
                 }
                 std::vector<TSignals> signals;
@@ -207,12 +207,12 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                     step.Long = FollowTrade(prices, t, got.Long.Decision.Signal, got.Long.Decision.StopLoss,
                                             got.Long.Decision.TakeProfit, options.Horizon, divisor);
                     // The baselines trade the short term's distances on the same bar.
-                    const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? kBuy : kSell;
-                    const double sign = coin == kBuy ? 1 : -1;
+                    const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
+                    const double sign = coin == calc::kBuy ? 1 : -1;
                     step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
                                                 prices[t] + sign * profitDistance, options.Horizon, divisor);
-                    step.AlwaysBuy = FollowTrade(prices, t, kBuy, prices[t] - stopDistance, prices[t] + profitDistance,
-                                                 options.Horizon, divisor);
+                    step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
+                                                 prices[t] + profitDistance, options.Horizon, divisor);
                 }
                 if (options.OnSteps) {
                     options.OnSteps(first,
@@ -250,10 +250,10 @@ TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResu
     for (const TStepResult& step : steps) {
         const TTradeResult& trade = step.*which;
         switch (trade.Signal) {
-        case kBuy:
+        case calc::kBuy:
             ++summary.Buy;
             break;
-        case kSell:
+        case calc::kSell:
             ++summary.Sell;
             break;
         default:
@@ -271,4 +271,4 @@ TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResu
     return summary;
 }
 
-}  // namespace calc
+}  // namespace backtest

@@ -1,7 +1,7 @@
-#include "calc/PriceFile.h"
+#include "prices/PriceFile.h"
 
-#include "calc/PriceFields.h"
-#include "calc/PriceLayout.h"
+#include "prices/PriceFields.h"
+#include "prices/PriceLayout.h"
 #include "runtime/Convert.h"
 #include "runtime/LineReader.h"
 
@@ -19,7 +19,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace calc {
+namespace prices {
 
 namespace {
 
@@ -169,7 +169,7 @@ public:
             }
         }
         result.Prices.resize(kept);
-        const std::size_t newest = kept >= kShortTermPrices ? kept - kShortTermPrices : 0;
+        const std::size_t newest = kept >= calc::kShortTermPrices ? kept - calc::kShortTermPrices : 0;
         for (std::size_t i = newest; i < kept; ++i) {
             result.Prices[i] = rt::StrToFloat(result.Texts[i]);
         }
@@ -610,4 +610,4 @@ TLoadedPrices ReadPriceFile(const std::string& path, const TColumnPrompt& ask, s
     }
 }
 
-}  // namespace calc
+}  // namespace prices

@@ -1,11 +1,11 @@
-#include "calc/TrackRecord.h"
+#include "backtest/TrackRecord.h"
 
 #include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
 
 #include <algorithm>
 
-namespace calc {
+namespace backtest {
 
 std::string TooShortForTrackRecordText(std::size_t prices)
 {
@@ -13,7 +13,7 @@ std::string TooShortForTrackRecordText(std::size_t prices)
            " prices loaded from a price file; this window holds " + std::to_string(prices) + ".";
 }
 
-void CheckTrackRecordSettings(const TSignalSettings& settings)
+void CheckTrackRecordSettings(const calc::TSignalSettings& settings)
 {
     if (settings.StopLossPips < 0 || settings.TakeProfitPips < 0) {
         throw rt::Exception("A track record needs a stop loss and a take profit of at least 0 pips.");
@@ -68,7 +68,7 @@ TEquityCurve EquityCurveOf(const std::vector<TStepResult>& steps, TTradeResult T
     std::size_t peakAt = 0;
     for (const TStepResult& step : steps) {
         const TTradeResult& trade = step.*which;
-        if (trade.Signal != kBuy && trade.Signal != kSell) {
+        if (trade.Signal != calc::kBuy && trade.Signal != calc::kSell) {
             continue;
         }
         total += trade.Pips;
@@ -119,4 +119,4 @@ TTrackRecordLine TrackRecordLineOf(const std::vector<TStepResult>& steps)
     return line;
 }
 
-}  // namespace calc
+}  // namespace backtest

@@ -10,11 +10,11 @@
 #include <vector>
 
 // The signals of a price history as Calculate computes them, and a walk-forward test of them.
-namespace calc {
+namespace backtest {
 
 struct TSignals {
-    TSignalOutput Short;  // the ten newest prices
-    TSignalOutput Long;   // up to the fifty newest
+    calc::TSignalOutput Short;  // the ten newest prices
+    calc::TSignalOutput Long;   // up to the fifty newest
 };
 
 // Whether the two terms teach at the same time, each on a thread of its own (their numbers are
@@ -23,7 +23,7 @@ enum class TTerms { OneAfterOther, Together };
 
 // Both signals from the newest prices of `prices` (at least ten), taught in memory. With
 // `seed`, every draw of the computation comes from it, so the result repeats.
-TSignals ComputeSignals(const std::vector<double>& prices, const TSignalSettings& settings,
+TSignals ComputeSignals(const std::vector<double>& prices, const calc::TSignalSettings& settings,
                         const std::uint64_t* seed = nullptr, TTerms terms = TTerms::OneAfterOther,
                         neural::TProcessor processor = neural::BestProcessor());
 
@@ -38,7 +38,7 @@ TInterval WilsonInterval(std::size_t wins, std::size_t trials);
 enum class TOutcome { NoTrade, Win, Loss, Open };
 
 struct TTradeResult {
-    std::int32_t Signal = kNoTrade;
+    std::int32_t Signal = calc::kNoTrade;
     TOutcome Outcome = TOutcome::NoTrade;
     double Pips = 0;  // the trade's result; an open trade counts its move to the horizon
 };
@@ -62,7 +62,7 @@ std::uint64_t StepSeed(std::uint64_t seed, std::size_t t);
 enum class TTeaching { OneByOne, Packs };
 
 struct TBacktestOptions {
-    TSignalSettings Settings;
+    calc::TSignalSettings Settings;
     std::size_t Step = 1;
     std::size_t Horizon = 24;
     unsigned Jobs = 1;
@@ -85,11 +85,12 @@ struct TBacktestOptions {
 // The signals of several histories at once, history k drawing from `seeds[k]` as ComputeSignals
 // does from its seed: every term's network taught in a pack with the others of its term.
 std::vector<TSignals> ComputeSignalsInPacks(const std::vector<std::vector<double>>& histories,
-                                            const TSignalSettings& settings, const std::vector<std::uint64_t>& seeds,
+                                            const calc::TSignalSettings& settings,
+                                            const std::vector<std::uint64_t>& seeds,
                                             neural::TProcessor processor = neural::BestProcessor());
 
-// The first bar a step is taken at, with kLongTermPrices prices before it.
-inline constexpr std::size_t kFirstStepBar = kLongTermPrices;
+// The first bar a step is taken at, with calc::kLongTermPrices prices before it.
+inline constexpr std::size_t kFirstStepBar = calc::kLongTermPrices;
 
 // The steps of a test on `prices` prices: every `step` bars from kFirstStepBar, to the last that
 // has `horizon` bars after it.
@@ -125,4 +126,4 @@ inline constexpr TTradeKind kTradeKinds[] = {{"short", &TStepResult::Short},
                                              {"coin flip", &TStepResult::CoinFlip},
                                              {"always buy", &TStepResult::AlwaysBuy}};
 
-}  // namespace calc
+}  // namespace backtest

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Fields of a price line and cells of a spreadsheet line, as the price-file readers see them.
-namespace calc {
+namespace prices {
 
 // The two characters that separate a file's fields; blanks belong to the fields. Comma files also
 // split on tabs; where semicolons or tabs separate the fields, a comma is a decimal comma.
@@ -58,4 +58,4 @@ bool FieldAt(std::string_view line, int column, std::string_view& field, int& fi
 // trimmed; empty when either marker is missing.
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end);
 
-}  // namespace calc
+}  // namespace prices

@@ -1,11 +1,11 @@
-#include "calc/PriceLayout.h"
+#include "prices/PriceLayout.h"
 
 #include "runtime/Convert.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace calc {
+namespace prices {
 
 namespace {
 
@@ -314,4 +314,4 @@ std::string NumberedFields(const std::vector<std::string_view>& fields)
     return text;
 }
 
-}  // namespace calc
+}  // namespace prices
