@@ -48,8 +48,8 @@ TForm1::TForm1(TAppContext& context, QWidget* parent)
     MdiArea->viewport()->installEventFilter(this);
     // Made after the frame's area: children go in the order they came, so the windows it locks are
     // gone before it is.
-    TeachingLock = new TTeachingLock(this);
-    connect(TeachingLock, &TTeachingLock::teachingChanged, this, [this](bool teaching) {
+    TeachingCounter = new TTeachingCounter(this);
+    connect(TeachingCounter, &TTeachingCounter::teachingChanged, this, [this](bool teaching) {
         if (!teaching && closeWhenIdle_) {
             closeWhenIdle_ = false;
             QTimer::singleShot(0, this, &QWidget::close);
@@ -64,7 +64,7 @@ TForm1::~TForm1()
     // the children outlive this part of the frame, so their last signals must not reach it.
     qDeleteAll(findChildren<TFrmTrackRecord*>(Qt::FindDirectChildrenOnly));
     MdiArea->disconnect(this);
-    TeachingLock->disconnect(this);
+    TeachingCounter->disconnect(this);
     for (TfrmNeuralNetExtend* calc : Calculations()) {
         calc->disconnect(this);
     }
@@ -106,7 +106,7 @@ void TForm1::BuildMenuAndToolBar()
     QAction* optionsAction =
         action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
     // The options reach every calculation window's boxes, which stay locked while one teaches.
-    connect(TeachingLock, &TTeachingLock::teachingChanged, optionsAction,
+    connect(TeachingCounter, &TTeachingCounter::teachingChanged, optionsAction,
             [optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
     QMenu* window = menuBar()->addMenu("Window");
     action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
@@ -157,7 +157,7 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
-    auto* calc = new TfrmNeuralNetExtend(dialogs_, TeachingLock);
+    auto* calc = new TfrmNeuralNetExtend(dialogs_, TeachingCounter);
     calc->SetSeedSource(context_.SeedSource);
     calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
@@ -308,10 +308,10 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (TeachingLock->Locked()) {
+    if (TeachingCounter->AnyTeaching()) {
         // Teaching stops at its next epoch; the program closes as soon as it has.
         closeWhenIdle_ = true;
-        TeachingLock->RequestStop();
+        TeachingCounter->StopAll();
         event->ignore();
         return;
     }
@@ -362,7 +362,7 @@ TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
         dialogs_.MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return nullptr;
     }
-    auto* window = new TFrmTrackRecord(dialogs_, calc, TeachingLock, this);
+    auto* window = new TFrmTrackRecord(dialogs_, calc, TeachingCounter, this);
     window->setWindowFlag(Qt::Window);
     ui::FitToScreen(window);
     window->show();
@@ -373,7 +373,7 @@ TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
 
 void TForm1::Options2Click()
 {
-    if (TeachingLock->Locked()) {
+    if (TeachingCounter->AnyTeaching()) {
         return;  // the windows' boxes are locked while a Calculate runs
     }
     {

@@ -10,7 +10,7 @@ class TfrmNeuralNetExtend;
 class TFrmHelp;
 class TFrmTrackRecord;
 class QAction;
-class TTeachingLock;
+class TTeachingCounter;
 class TAppContext;
 namespace ui {
 class DialogService;
@@ -27,7 +27,7 @@ public:
     QMdiArea* MdiArea;
     // Shared by the calculation windows: while one teaches, the inputs of all and Options are
     // locked, and the program does not close.
-    TTeachingLock* TeachingLock;
+    TTeachingCounter* TeachingCounter;
     // The program's own help window, made when first asked for.
     TFrmHelp* FrmHelp = nullptr;
 

@@ -56,7 +56,7 @@ protected:
         return logs.isEmpty() ? std::vector<std::string>{} : rt::SplitLines(folder.Read(logs[0].toStdString()));
     }
 
-    TTeachingLock lock;
+    TTeachingCounter lock;
     TfrmNeuralNetExtend w{dialogs, &lock};
 };
 

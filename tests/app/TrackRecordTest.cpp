@@ -90,9 +90,9 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
 {
     Load("history.csv", 140);
     TFrmTrackRecord* window = Start(12);
-    EXPECT_TRUE(ctx.Form1->TeachingLock->Locked()) << "no calculation window teaches meanwhile";
+    EXPECT_TRUE(ctx.Form1->TeachingCounter->AnyTeaching()) << "no calculation window teaches meanwhile";
     ASSERT_TRUE(WaitForEnd(window));
-    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingCounter->AnyTeaching());
 
     backtest::TBacktestOptions options = window->Options();
     const std::vector<double> prices =
@@ -178,7 +178,7 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_TRUE(window->Status->text().startsWith("Cancelled after")) << window->Status->text().toStdString();
     EXPECT_TRUE(window->RunButton->isEnabled());
     EXPECT_FALSE(window->ExportButton->isEnabled());
-    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingCounter->AnyTeaching());
     EXPECT_FALSE(calc->LockNote->isVisibleTo(calc));
     EXPECT_EQ(calc->Image12->toolTip(), "Calculate");
     EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
@@ -232,7 +232,7 @@ TEST_F(TrackRecord, ClosingTheCalculationWindowLeavesTheTestToFinish)
         QTest::qWait(50);
     }
     EXPECT_FALSE(second) << "deleted after its workers stopped";
-    EXPECT_FALSE(ctx.Form1->TeachingLock->Locked());
+    EXPECT_FALSE(ctx.Form1->TeachingCounter->AnyTeaching());
     window->close();
 }
 

@@ -7,7 +7,7 @@
 #include "backtest/StepsFile.h"
 #include "calc/CalcFile.h"
 #include "calc/window/TFrmTrackRecord.h"
-#include "calc/window/TeachingLock.h"
+#include "calc/window/TeachingCounter.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "money/window/TFrmMoneyManager.h"
 #include "runtime/AppPaths.h"
@@ -819,7 +819,7 @@ void Monkey::Quit()
 {
     // Every calculated window asks its close question, unless a test or a teaching holds the
     // program: those stop first, and the frame closes (and asks) once they have.
-    const bool held = context_.Form1->TeachingLock->Locked();
+    const bool held = context_.Form1->TeachingCounter->AnyTeaching();
     qsizetype calculated = 0;
     for (const TfrmNeuralNetExtend* calc : context_.Form1->Calculations()) {
         calculated += calc->NotCalculated ? 0 : 1;

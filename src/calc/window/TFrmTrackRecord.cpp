@@ -1,7 +1,7 @@
 #include "calc/window/TFrmTrackRecord.h"
 
 #include "backtest/StepsFile.h"
-#include "calc/window/TeachingLock.h"
+#include "calc/window/TeachingCounter.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
@@ -62,9 +62,9 @@ QString Seconds(double seconds)
 
 }  // namespace
 
-TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingLock* lock,
+TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingCounter* lock,
                                  QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), source_(&source), lock_(lock),
+    : QDialog(parent), dialogs_(dialogs), source_(&source), counter_(lock),
       history_(source.History()), key_{backtest::PricesHash(history_), source.SignalSettings()}
 {
     backtest::CheckTrackRecordSettings(key_.Settings);
@@ -78,9 +78,9 @@ TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend
     timer_ = new QTimer(this);
     timer_->setInterval(kPollMs);
     ui::ConnectGuarded(timer_, &QTimer::timeout, this, dialogs_, [this] { Poll(); });
-    if (lock_ != nullptr) {
+    if (counter_ != nullptr) {
         // Closing the program stops the test as it stops teaching.
-        connect(lock_, &TTeachingLock::stopRequested, this, [this] { CancelClick(); });
+        connect(counter_, &TTeachingCounter::stopRequested, this, [this] { CancelClick(); });
     }
     resize(900, 680);
 }
@@ -91,8 +91,8 @@ TFrmTrackRecord::~TFrmTrackRecord()
     if (worker_.joinable()) {
         worker_.join();
     }
-    if (holdsLock_ && lock_ != nullptr) {
-        lock_->Release(LockReason());
+    if (holdsLock_ && counter_ != nullptr) {
+        counter_->Leave(LockReason());
     }
 }
 
@@ -281,7 +281,7 @@ void TFrmTrackRecord::RunClick()
     if (Running()) {
         return;
     }
-    if (lock_ != nullptr && lock_->Locked()) {
+    if (counter_ != nullptr && counter_->AnyTeaching()) {
         dialogs_.MessageBox(this, "Information",
                             "A calculation window is teaching or another track record is running; run this one "
                             "when it has finished.",
@@ -329,8 +329,8 @@ void TFrmTrackRecord::RunClick()
         }
         ended_ = true;
     });
-    if (lock_ != nullptr) {
-        lock_->Acquire(LockReason());
+    if (counter_ != nullptr) {
+        counter_->Enter(LockReason());
         holdsLock_ = true;
     }
     for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
@@ -397,9 +397,9 @@ void TFrmTrackRecord::EndTest()
 {
     timer_->stop();
     worker_.join();
-    if (holdsLock_ && lock_ != nullptr) {
+    if (holdsLock_ && counter_ != nullptr) {
         holdsLock_ = false;
-        lock_->Release(LockReason());
+        counter_->Leave(LockReason());
     }
     for (QWidget* box : std::initializer_list<QWidget*>{StepBox, HorizonBox, SeedBox, RunButton}) {
         box->setEnabled(true);

@@ -20,7 +20,7 @@ class QSpinBox;
 class QTableWidget;
 class QTimer;
 class TfrmNeuralNetExtend;
-class TTeachingLock;
+class TTeachingCounter;
 QT_BEGIN_NAMESPACE
 class QChartView;
 class QLineSeries;
@@ -37,7 +37,7 @@ class TFrmTrackRecord : public QDialog {
     Q_OBJECT
 public:
     // Takes a copy of the window's history and settings: the test goes on if the window closes.
-    TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingLock* lock,
+    TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingCounter* lock,
                     QWidget* parent = nullptr);
     ~TFrmTrackRecord() override;
 
@@ -87,7 +87,7 @@ private:
     QString LockReason() const { return "A track record is running on " + name_; }
 
     QPointer<TfrmNeuralNetExtend> source_;
-    TTeachingLock* lock_;
+    TTeachingCounter* counter_;
     std::vector<double> history_;
     QString name_;
     backtest::TTrackRecordKey key_;  // the settings the test runs with, and the history's hash: its line's key

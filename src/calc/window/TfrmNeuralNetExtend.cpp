@@ -31,9 +31,9 @@ constexpr int kBalloonVisibleMs = 500000;
 
 }  // namespace
 
-TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingLock* lock, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), ownLock_(lock == nullptr ? std::make_unique<TTeachingLock>() : nullptr),
-      lock_(lock == nullptr ? ownLock_.get() : lock)
+TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingCounter* lock, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), ownLock_(lock == nullptr ? std::make_unique<TTeachingCounter>() : nullptr),
+      counter_(lock == nullptr ? ownLock_.get() : lock)
 {
     setObjectName("frmNeuralNetExtend");
     setWindowTitle("Calculate");
@@ -78,8 +78,8 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingLo
     Image34->hide();
     Label3->hide();
     NewestFirstLabel->hide();
-    connect(lock_, &TTeachingLock::teachingChanged, this, [this] { ApplyLock(); });
-    connect(lock_, &TTeachingLock::stopRequested, this, [this] { StopTeaching(); });
+    connect(counter_, &TTeachingCounter::teachingChanged, this, [this] { ApplyLock(); });
+    connect(counter_, &TTeachingCounter::stopRequested, this, [this] { StopTeaching(); });
     // A window opened while another teaches starts locked too.
     ApplyLock();
     FormCreate();

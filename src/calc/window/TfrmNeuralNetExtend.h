@@ -6,7 +6,7 @@
 #include "calc/CalcRecord.h"
 #include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
-#include "calc/window/TeachingLock.h"
+#include "calc/window/TeachingCounter.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
 
@@ -46,7 +46,8 @@ public:
     static constexpr QPoint kComboBox1Banner{432, 139};
 
     // Without a lock the window has one of its own.
-    explicit TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingLock* lock = nullptr, QWidget* parent = nullptr);
+    explicit TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingCounter* lock = nullptr,
+                                 QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
 
     // Commands of the main window that the window's own pictures run.
@@ -215,7 +216,7 @@ private:
     static double Price(const QLineEdit* edit);
     static std::int32_t Whole(const QLineEdit* edit);
     std::vector<double> RowPrices(int first) const;
-    bool Locked() const { return lock_->Locked(); }
+    bool Locked() const { return counter_->AnyTeaching(); }
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
     void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
     // The large picture, the chart badge and the small icon of a signal (0, 1 or 2).
@@ -236,8 +237,8 @@ private:
     // A new history: the Track record button and the main window's command follow.
     void SetHistory(std::vector<double> prices);
     std::optional<backtest::TTrackRecordKey> trackRecordKey_;  // of the line shown under the results
-    std::unique_ptr<TTeachingLock> ownLock_;
-    TTeachingLock* lock_;
+    std::unique_ptr<TTeachingCounter> ownLock_;
+    TTeachingCounter* counter_;
     bool busy_ = false;
     // Counts the price changes, so a change during a Calculate leaves the window not calculated.
     std::uint64_t priceChanges_ = 0;

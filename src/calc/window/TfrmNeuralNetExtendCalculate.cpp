@@ -52,14 +52,14 @@ public:
         : window_(window), why_("A calculation is running in \"" + window.windowTitle() + "\"")
     {
         window_.busy_ = true;
-        window_.lock_->Acquire(why_);
+        window_.counter_->Enter(why_);
         window_.ProgressBar1->show();
     }
     ~BusyScope()
     {
         window_.ProgressBar1->hide();
         window_.busy_ = false;
-        window_.lock_->Release(why_);
+        window_.counter_->Leave(why_);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -76,7 +76,7 @@ void TfrmNeuralNetExtend::ApplyLock()
     }
     SaveImage->setEnabled(!busy_);
     // A locked window says what holds it, there and on Calculate, so nobody waits on a mystery.
-    const QString why = Locked() && !busy_ ? lock_->Reason() : QString();
+    const QString why = Locked() && !busy_ ? counter_->Reason() : QString();
     Image12->setToolTip(why.isEmpty() ? QString(kCalculateHint) : why);
     LockNote->setText(why);
     LockNote->setVisible(!why.isEmpty());

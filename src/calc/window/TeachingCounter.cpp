@@ -1,22 +1,22 @@
-#include "calc/window/TeachingLock.h"
+#include "calc/window/TeachingCounter.h"
 
-void TTeachingLock::Acquire(const QString& why)
+void TTeachingCounter::Enter(const QString& why)
 {
     ++teaching_;
     reasons_ << why;
     emit teachingChanged(true);
 }
 
-void TTeachingLock::Release(const QString& why)
+void TTeachingCounter::Leave(const QString& why)
 {
     if (teaching_ > 0) {
         --teaching_;
         reasons_.removeOne(why);
     }
-    emit teachingChanged(Locked());
+    emit teachingChanged(AnyTeaching());
 }
 
-QString TTeachingLock::Reason() const
+QString TTeachingCounter::Reason() const
 {
     for (const QString& why : reasons_) {
         if (!why.isEmpty()) {
