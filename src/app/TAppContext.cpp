@@ -37,7 +37,9 @@ TForm1* TAppContext::CreateWindows()
         const bool shortTerm = term == money::TSignalTerm::Short;
         return money::TSignalSnapshot{
             calc->NotCalculated, shortTerm ? calc->ShortSignal : calc->LongSignal,
-            calc->Edit(shortTerm ? 10 : 20)->text().toStdString(),
+            calc->Edit(shortTerm ? TfrmNeuralNetExtend::kRowPrices : 2 * TfrmNeuralNetExtend::kRowPrices)
+                ->text()
+                .toStdString(),
             (shortTerm ? calc->TakeProfitShortStaticText : calc->TakeProfitLongStaticText)->text().toStdString(),
             (shortTerm ? calc->StopLossShortStaticText : calc->StopLossLongStaticText)->text().toStdString()};
     };

@@ -12,7 +12,7 @@
 // AVX2 live in files of their own; this is what they share.
 namespace neural::lanes {
 
-// One pattern in lanes of type V, in four phases. `Logistic`: Transfer and Derivative are the
+// One pattern in lanes of type V, in five phases. `Logistic`: Transfer and Derivative are the
 // network class's own logistic pair, so the lanes compute them together; otherwise each neuron
 // calls the network's virtual ones. No lambda takes lanes: one that is not inlined would be built
 // for the default registers and could not take the AVX2 build's lanes.
@@ -41,8 +41,7 @@ struct TFlatView {
     }
 };
 
-// After this, each neuron's output is Transfer(sum over inputs of weight times input, plus the
-// bias weight), layer by layer from the inputs.
+// Forward, layer by layer: out[j] = Transfer(sum_i w[i][j] * in[i] + w[bias][j]).
 template <class V, bool Logistic>
 [[gnu::always_inline]] inline void Forward(const TFlatView& f, const TNeuralNetBP& net, double alpha,
                                            const TVectorFloat& inputs)
@@ -77,7 +76,7 @@ template <class V, bool Logistic>
     }
 }
 
-// Half the sum over the output neurons of (output - desired) squared.
+// Pattern error: E = 0.5 * sum_i (out[i] - desired[i])^2.
 [[gnu::always_inline]] inline double PatternError(const TFlatView& f, const TVectorFloat& desired)
 {
     const std::size_t last = f.Layers - 1;
@@ -90,7 +89,7 @@ template <class V, bool Logistic>
     return 0.5 * error;
 }
 
-// After this, each output delta is (output - desired) times the derivative at the output.
+// Output deltas: delta[i] = (out[i] - desired[i]) * Derivative(out[i]).
 template <bool Logistic>
 [[gnu::always_inline]] inline void OutputDeltas(const TFlatView& f, const TNeuralNetBP& net, double alpha,
                                                 const TVectorFloat& desired)
@@ -104,8 +103,7 @@ template <bool Logistic>
     }
 }
 
-// After this, each hidden delta is the derivative at its output times the sum of outgoing weight
-// times delta, from the last hidden layer back to the first.
+// Hidden deltas, from the last hidden layer back: delta[i] = Derivative(out[i]) * sum_k w[i][k] * next[k].
 template <bool Logistic>
 [[gnu::always_inline]] inline void HiddenDeltas(const TFlatView& f, const TNeuralNetBP& net, double alpha)
 {
@@ -126,9 +124,7 @@ template <bool Logistic>
     }
 }
 
-// After this, each weight has moved by its change, input times (-rate times delta) plus
-// momentum times its last change (the bias: its last change times momentum plus the step), and
-// that change is its last change.
+// Update: step = -rate * delta[j]; change = in[i] * step + momentum * last (bias: momentum * last + step).
 template <class V>
 [[gnu::always_inline]] inline void UpdateWeights(const TFlatView& f, double rate, double momentum)
 {

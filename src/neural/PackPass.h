@@ -62,8 +62,7 @@ struct TPackTeacher::TPack final : TEpochTeacher {
 namespace neural::packs {
 
 // One epoch of every lane: each operation of the lane pass, in the same order, on the networks'
-// lanes instead of the neurons' (see LaneTeacher.cpp for the arithmetic of each phase). No
-// lambda takes lanes, for the reason given there.
+// lanes instead of the neurons'. No lambda takes lanes, for the reason LanePass.h gives.
 
 // R registers of lanes V, taken as one value: each operation is R independent instructions,
 // which overlap where one register's chain of layers would wait.
@@ -240,6 +239,7 @@ struct TPackView {
     }
 };
 
+// Forward, layer by layer: out[j] = Transfer(sum_i w[i][j] * in[i] + w[bias][j]).
 template <class V, class S>
 [[gnu::always_inline]] inline void PackForward(TPackTeacher::TPack& p, const S& shape, const TPackView& f,
                                                std::size_t k, V alpha)
@@ -273,7 +273,7 @@ template <class V, class S>
     }
 }
 
-// Returns the pattern's error of every lane.
+// Pattern error of every lane: E = 0.5 * sum_i (out[i] - desired[i])^2.
 template <class V, class S>
 [[gnu::always_inline]] inline V PackPatternError(const S& shape, const TPackView& f, std::size_t k)
 {
@@ -288,6 +288,8 @@ template <class V, class S>
     return 0.5 * error;
 }
 
+// Output deltas: delta[i] = (out[i] - desired[i]) * alpha * out[i] * (1 - out[i]); then the hidden
+// ones, from the last hidden layer back: delta[i] = alpha * out[i] * (1 - out[i]) * sum_k w[i][k] * next[k].
 template <class V, class S>
 [[gnu::always_inline]] inline void PackDeltas(const S& shape, const TPackView& f, std::size_t k, V alpha)
 {
@@ -314,6 +316,7 @@ template <class V, class S>
     }
 }
 
+// Update: step = -rate * delta[j]; change = in[i] * step + momentum * last (bias: momentum * last + step).
 template <class V, class S>
 [[gnu::always_inline]] inline void PackUpdateWeights(const S& shape, const TPackView& f, V rate, V momentum)
 {

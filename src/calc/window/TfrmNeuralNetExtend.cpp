@@ -124,8 +124,8 @@ void TfrmNeuralNetExtend::BuildPriceRows()
 {
     // Created row by row, so Tab walks along a row and then to its Add box.
     for (int row = 0; row < 2; ++row) {
-        for (int k = 1; k <= 10; ++k) {
-            const int number = k + 10 * row;
+        for (int k = 1; k <= kRowPrices; ++k) {
+            const int number = k + kRowPrices * row;
             Edits[static_cast<std::size_t>(number - 1)] =
                 LineEdit(QString("Edit%1").arg(number), 16 + 72 * (k - 1), 88 + 48 * row, 73);
         }

@@ -71,7 +71,9 @@ public:
     QPixmap Image8;
 
     // --- controls ---
-    std::array<QLineEdit*, 20> Edits{};  // Edit1 .. Edit20
+    // A row of price boxes: the short term's ten prices, and the long term's ten peaks.
+    static constexpr int kRowPrices = static_cast<int>(calc::kShortTermPrices);
+    std::array<QLineEdit*, 2 * kRowPrices> Edits{};  // Edit1 .. Edit20, a row each term
     QLineEdit* ShortTermAddEdit;
     QLineEdit* LongTermAddEdit;
     QLineEdit* StopLossEdit;

@@ -39,7 +39,7 @@ std::int32_t TfrmNeuralNetExtend::Whole(const QLineEdit* edit) { return rt::StrT
 std::vector<double> TfrmNeuralNetExtend::RowPrices(int first) const
 {
     std::vector<double> prices;
-    for (int k = first; k < first + 10; ++k) {
+    for (int k = first; k < first + kRowPrices; ++k) {
         prices.push_back(Price(Edit(k)));
     }
     return prices;
@@ -101,7 +101,7 @@ void TfrmNeuralNetExtend::ApplyNetworkSettings(neural::TNeuralNetExtended& net)
 
 bool TfrmNeuralNetExtend::RowComplete(int first) const
 {
-    for (int k = first; k < first + 10; ++k) {
+    for (int k = first; k < first + kRowPrices; ++k) {
         if (Edit(k)->text().isEmpty()) {
             return false;
         }
