@@ -166,7 +166,7 @@ void BM_TrackRecord(benchmark::State& state)
     double steps = 0;
     double maxGapMs = 0;
     for (auto _ : state) {
-        TFrmTrackRecord window(dialogs, calcWindow, nullptr);
+        TFrmTrackRecord window(dialogs, calcWindow.TrackRecordInput(), nullptr);
         window.show();
         // The window has drawn itself before Run, as it has when a trader presses it.
         QElapsedTimer settle;

@@ -362,7 +362,10 @@ TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
         dialogs_.MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return nullptr;
     }
-    auto* window = new TFrmTrackRecord(dialogs_, calc, TeachingCounter, this);
+    auto* window = new TFrmTrackRecord(dialogs_, calc.TrackRecordInput(), TeachingCounter, this);
+    // The calculation window shows the line if it still holds that history and those settings; one
+    // closed meanwhile is no longer told.
+    connect(window, &TFrmTrackRecord::lineReady, &calc, &TfrmNeuralNetExtend::ShowTrackRecordLine);
     window->setWindowFlag(Qt::Window);
     ui::FitToScreen(window);
     window->show();

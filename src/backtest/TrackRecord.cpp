@@ -1,5 +1,6 @@
 #include "backtest/TrackRecord.h"
 
+#include "backtest/StepsFile.h"
 #include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
 
@@ -12,6 +13,8 @@ std::string TooShortForTrackRecordText(std::size_t prices)
     return "A track record needs a history of at least " + std::to_string(kMinTrackRecordPrices) +
            " prices loaded from a price file; this window holds " + std::to_string(prices) + ".";
 }
+
+TTrackRecordKey KeyOf(const TTrackRecordInput& input) { return {PricesHash(input.History), input.Settings}; }
 
 void CheckTrackRecordSettings(const calc::TSignalSettings& settings)
 {

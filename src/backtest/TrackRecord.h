@@ -47,6 +47,17 @@ struct TTrackRecordKey {
     bool operator==(const TTrackRecordKey&) const = default;
 };
 
+// What a track record is made of, gathered once from the calculation window that asks for it: the
+// test goes on whatever that window does next.
+struct TTrackRecordInput {
+    std::vector<double> History;
+    calc::TSignalSettings Settings;
+    std::string Name;       // what the history is called ("EURUSD60.csv")
+    std::string TimeFrame;  // as the calculation window names it
+};
+// The key the input's line is shown under.
+TTrackRecordKey KeyOf(const TTrackRecordInput& input);
+
 // The line under the calculation window's results, in full and as briefly as its narrow place
 // needs, and whether the short term's interval lies wholly above (+1) or below (-1) the coin
 // flip's rate, or neither (0).

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "backtest/StepsFile.h"
+#include "backtest/TrackRecordRun.h"
 #include "backtest/WalkForward.h"
 #include "cli/OutputFile.h"
 #include "cli/Reports.h"
@@ -152,10 +153,10 @@ void RunBacktest(const TCommandLine& options, std::ostream& out)
     if (::isatty(2)) {
         test.OnProgress = [&](std::size_t done, std::size_t total) {
             const std::lock_guard<std::mutex> lock(progressLock);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-            const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
-            std::fprintf(stderr, "\r%zu/%zu steps, %.1f steps/s, %.0f s left   ", done, total, rate, left);
+            const backtest::TRunProgress progress{
+                done, total, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()};
+            std::fprintf(stderr, "\r%zu/%zu steps, %.1f steps/s, %.0f s left   ", done, total,
+                         progress.StepsPerSecond(), progress.SecondsLeft());
             if (done == total) {
                 std::fputc('\n', stderr);
             }

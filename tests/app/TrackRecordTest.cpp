@@ -21,6 +21,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,38 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     window->RunButton->click();
     ASSERT_TRUE(WaitForEnd(window));
     EXPECT_TRUE(calc->TrackRecordLine->isHidden());
+    window->close();
+}
+
+// Made from a history and its settings alone, the window says what it tests and announces its line
+// to whoever listens.
+TEST_F(TrackRecord, AWindowMadeFromAValueAnnouncesItsLine)
+{
+    backtest::TTrackRecordInput input;
+    for (int i = 0; i < 140; ++i) {
+        input.History.push_back(1.3 + 0.004 * std::sin(0.35 * i) + 0.0015 * std::cos(1.7 * i));
+    }
+    input.Settings = {25, 40, 4};
+    input.Name = "series.csv";
+    input.TimeFrame = "H1";
+    auto* window = new TFrmTrackRecord(dialogs, input, nullptr);
+    std::vector<std::pair<backtest::TTrackRecordLine, backtest::TTrackRecordKey>> told;
+    QObject::connect(window, &TFrmTrackRecord::lineReady,
+                     [&told](const backtest::TTrackRecordLine& line, const backtest::TTrackRecordKey& key) {
+                         told.emplace_back(line, key);
+                     });
+    EXPECT_EQ(window->windowTitle(), "Track record - series.csv");
+    EXPECT_TRUE(window->Header->text().startsWith("series.csv: 140 prices, H1, stop loss 25 / take profit 40 pips"))
+        << window->Header->text().toStdString();
+
+    window->StepBox->setValue(12);
+    window->SeedBox->setValue(3);
+    window->RunButton->click();
+    ASSERT_TRUE(WaitForEnd(window));
+    ASSERT_EQ(told.size(), 1u);
+    const std::vector<backtest::TStepResult> expected = backtest::WalkForward(input.History, window->Options());
+    EXPECT_EQ(told[0].first.Text, backtest::TrackRecordLineOf(expected).Text);
+    EXPECT_EQ(told[0].second, backtest::KeyOf(input));
     window->close();
 }
 

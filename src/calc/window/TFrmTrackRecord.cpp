@@ -2,7 +2,6 @@
 
 #include "backtest/StepsFile.h"
 #include "calc/window/TeachingCounter.h"
-#include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "ui/AxisTicks.h"
@@ -14,7 +13,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,25 +29,19 @@
 #include <QXYSeries>
 #include <algorithm>
 #include <iterator>
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <sstream>
+#include <thread>
+#include <utility>
 
 namespace {
 
 // Figures and chart follow the steps this often while a test runs; the progress every poll.
 constexpr int kPollMs = 50;
-constexpr qint64 kFiguresMs = 1000;
+constexpr double kFiguresSeconds = 1;
 
 constexpr int kKinds = static_cast<int>(std::size(backtest::kTradeKinds));
 // The colours of their curves.
 const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
-
-// How much lower the test's threads run than the window's.
-constexpr int kWorkerNice = 10;
 
 // A curve of more trades than this is drawn from its envelope: a redraw stays short.
 constexpr std::size_t kDrawnPoints = 400;
@@ -62,17 +54,15 @@ QString Seconds(double seconds)
 
 }  // namespace
 
-TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend& source, TTeachingCounter* lock,
+TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, backtest::TTrackRecordInput input, TTeachingCounter* lock,
                                  QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), source_(&source), counter_(lock),
-      history_(source.History()), key_{backtest::PricesHash(history_), source.SignalSettings()}
+    : QDialog(parent), dialogs_(dialogs), counter_(lock), input_(std::move(input)), key_(backtest::KeyOf(input_))
 {
     backtest::CheckTrackRecordSettings(key_.Settings);
     setObjectName("FrmTrackRecord");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    name_ = source.windowTitle().startsWith("Calculate - ") ? source.windowTitle().mid(12) : source.windowTitle();
-    setWindowTitle("Track record - " + name_);
+    setWindowTitle("Track record - " + QString::fromStdString(input_.Name));
     BuildControls();
     BuildChart();
     timer_ = new QTimer(this);
@@ -87,10 +77,8 @@ TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, TfrmNeuralNetExtend
 
 TFrmTrackRecord::~TFrmTrackRecord()
 {
-    cancel_ = true;
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    // The counter is left once the workers have stopped: they share what it guards.
+    run_.Stop();
     if (holdsLock_ && counter_ != nullptr) {
         counter_->Leave(LockReason());
     }
@@ -103,9 +91,9 @@ void TFrmTrackRecord::BuildControls()
     Header->setObjectName("Header");
     Header->setText(QString("%1: %2 prices, %3, stop loss %4 / take profit %5 pips (the long term 1.5 times both), "
                             "%6 decimals")
-                        .arg(name_)
-                        .arg(history_.size())
-                        .arg(source_->TimeFrameComboBox->currentText())
+                        .arg(QString::fromStdString(input_.Name))
+                        .arg(input_.History.size())
+                        .arg(QString::fromStdString(input_.TimeFrame))
                         .arg(key_.Settings.StopLossPips)
                         .arg(key_.Settings.TakeProfitPips)
                         .arg(key_.Settings.Decimals));
@@ -131,7 +119,7 @@ void TFrmTrackRecord::BuildControls()
     const backtest::TBacktestOptions defaults;
     const int horizon = static_cast<int>(defaults.Horizon);
     StepBox = spin("StepBox", "&Step", 1, 1000000,
-                   static_cast<int>(backtest::DefaultTrackRecordStep(history_.size(), defaults.Horizon)),
+                   static_cast<int>(backtest::DefaultTrackRecordStep(input_.History.size(), defaults.Horizon)),
                    "Test every this many bars; the default keeps the test under about a minute");
     HorizonBox = spin("HorizonBox", "&Horizon", 1, 100000, horizon, "Bars a trade is followed");
     SeedBox = spin("SeedBox", "S&eed", 0, 2147483647, static_cast<int>(defaults.Seed),
@@ -288,47 +276,21 @@ void TFrmTrackRecord::RunClick()
                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    // The finished test's options stay until this one starts: its export describes its steps.
-    backtest::TBacktestOptions options = Options();
-    const std::size_t total = backtest::StepCount(history_.size(), options.Step, options.Horizon);
+    const backtest::TBacktestOptions options = Options();
+    const std::size_t total = backtest::StepCount(input_.History.size(), options.Step, options.Horizon);
     if (total == 0) {
-        dialogs_.MessageBox(
-            this, "Information",
-            QString("A horizon of %1 bars leaves no step in %2 prices.").arg(options.Horizon).arg(history_.size()),
-            ui::MsgIcon::Information, ui::MsgButtons::Ok);
+        dialogs_.MessageBox(this, "Information",
+                            QString("A horizon of %1 bars leaves no step in %2 prices.")
+                                .arg(options.Horizon)
+                                .arg(input_.History.size()),
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    running_ = std::move(options);
+    // Started before anything is locked: a thread the system refuses leaves the program as it was,
+    // and the finished test's figures and export stay.
+    run_.Start(input_.History, options);
     ExportButton->setEnabled(false);
-    steps_.assign(total, {});
-    done_.assign(total, false);
-    doneCount_ = 0;
-    incoming_.clear();
-    error_ = nullptr;
-    cancel_ = false;
-    ended_ = false;
     changed_ = true;
-    running_.Cancel = &cancel_;
-    running_.OnSteps = [this](std::size_t first, const std::vector<backtest::TStepResult>& steps) {
-        const std::lock_guard<std::mutex> guard(incomingLock_);
-        incoming_.emplace_back(first, steps);
-    };
-    clock_.start();
-    lastFigures_ = 0;
-    // Started before anything is locked: a thread the system refuses leaves the program as it was.
-    worker_ = std::thread([this] {
-#if defined(__linux__)
-        // The test's threads (this one and those it starts, which inherit it) yield to the
-        // window's thread, so that the window answers at once while every core computes.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
-#endif
-        try {
-            backtest::WalkForward(history_, running_);
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        ended_ = true;
-    });
     if (counter_ != nullptr) {
         counter_->Enter(LockReason());
         holdsLock_ = true;
@@ -347,48 +309,31 @@ void TFrmTrackRecord::RunClick()
 void TFrmTrackRecord::CancelClick()
 {
     if (Running()) {
-        cancel_ = true;
+        run_.Cancel();
         Status->setText("Cancelling...");
     }
 }
 
 void TFrmTrackRecord::Poll()
 {
-    // Read before the queue is taken: the workers hand in their last batch before they end.
-    const bool ended = ended_;
-    std::vector<std::pair<std::size_t, std::vector<backtest::TStepResult>>> batches;
-    {
-        const std::lock_guard<std::mutex> guard(incomingLock_);
-        batches.swap(incoming_);
-    }
-    const bool firstFigures = doneCount_ == 0 && !batches.empty();
-    for (auto& [first, steps] : batches) {
-        for (std::size_t k = 0; k < steps.size(); ++k) {
-            steps_[first + k] = steps[k];
-            if (!done_[first + k]) {
-                done_[first + k] = true;
-                ++doneCount_;
-            }
-        }
-        changed_ = true;
-    }
-    if (ended) {
+    const bool none = run_.Progress().Done == 0;
+    const bool came = run_.Poll();
+    changed_ = changed_ || came;
+    if (!run_.Running()) {
         EndTest();
         return;
     }
-    const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
-    const std::size_t total = steps_.size();
-    Progress->setValue(static_cast<int>(doneCount_));
-    if (!cancel_) {
-        Status->setText(doneCount_ == 0 ? QString("0 of %1 steps").arg(total)
-                                        : QString("%1 of %2 steps, about %3 left")
-                                              .arg(doneCount_)
-                                              .arg(total)
-                                              .arg(Seconds(seconds * static_cast<double>(total - doneCount_) /
-                                                           static_cast<double>(doneCount_))));
+    const backtest::TRunProgress progress = run_.Progress();
+    Progress->setValue(static_cast<int>(progress.Done));
+    if (!run_.CancelRequested()) {
+        Status->setText(progress.Done == 0 ? QString("0 of %1 steps").arg(progress.Total)
+                                           : QString("%1 of %2 steps, about %3 left")
+                                                 .arg(progress.Done)
+                                                 .arg(progress.Total)
+                                                 .arg(Seconds(progress.SecondsLeft())));
     }
-    // The first steps show at once; later ones as often as kFiguresMs allows.
-    if (changed_ && (firstFigures || clock_.elapsed() - lastFigures_ >= kFiguresMs)) {
+    // The first steps show at once; later ones as often as kFiguresSeconds allows.
+    if (changed_ && ((none && came) || progress.Seconds - lastFigures_ >= kFiguresSeconds)) {
         ShowFigures();
     }
 }
@@ -396,7 +341,6 @@ void TFrmTrackRecord::Poll()
 void TFrmTrackRecord::EndTest()
 {
     timer_->stop();
-    worker_.join();
     if (holdsLock_ && counter_ != nullptr) {
         holdsLock_ = false;
         counter_->Leave(LockReason());
@@ -405,33 +349,28 @@ void TFrmTrackRecord::EndTest()
         box->setEnabled(true);
     }
     CancelButton->setEnabled(false);
-    const std::size_t total = steps_.size();
-    Progress->setValue(static_cast<int>(doneCount_));
+    const backtest::TRunProgress progress = run_.Progress();
+    Progress->setValue(static_cast<int>(progress.Done));
     ShowFigures();
-    const QString time = Seconds(static_cast<double>(clock_.elapsed()) / 1000);
-    if (error_) {
-        QString message = "The test stopped by an unknown error.";
-        try {
-            std::rethrow_exception(error_);
-        } catch (const std::exception& e) {
-            message = QString::fromStdString(e.what());
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the message above says it
-        }
-        Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(doneCount_).arg(total));
+    const QString time = Seconds(progress.Seconds);
+    switch (run_.State()) {
+    case backtest::TTrackRecordRun::TState::Failed:
+        Status->setText(QString("Stopped by an error after %1 of %2 steps").arg(progress.Done).arg(progress.Total));
         if (!closeWhenEnded_) {  // nobody is left to read it in a window the user closed
-            dialogs_.MessageBox(this, "Error", message, ui::MsgIcon::Error, ui::MsgButtons::Ok);
+            dialogs_.MessageBox(this, "Error", QString::fromStdString(run_.Error()), ui::MsgIcon::Error,
+                                ui::MsgButtons::Ok);
         }
-    } else if (doneCount_ < total) {
+        break;
+    case backtest::TTrackRecordRun::TState::Cancelled:
         Status->setText(QString("Cancelled after %1 of %2 steps (%3); the figures are theirs")
-                            .arg(doneCount_)
-                            .arg(total)
+                            .arg(progress.Done)
+                            .arg(progress.Total)
                             .arg(time));
-    } else {
-        Status->setText(QString("Done: %1 steps in %2").arg(total).arg(time));
+        break;
+    default:
+        Status->setText(QString("Done: %1 steps in %2").arg(progress.Total).arg(time));
         ExportButton->setEnabled(true);
-        if (source_ != nullptr) {
-            source_->ShowTrackRecordLine(backtest::TrackRecordLineOf(steps_), key_);
-        }
+        emit lineReady(backtest::TrackRecordLineOf(run_.Steps()), key_);
     }
     emit testEnded();
     if (closeWhenEnded_) {
@@ -439,27 +378,15 @@ void TFrmTrackRecord::EndTest()
     }
 }
 
-std::vector<backtest::TStepResult> TFrmTrackRecord::DoneSteps() const
-{
-    std::vector<backtest::TStepResult> steps;
-    steps.reserve(doneCount_);
-    for (std::size_t k = 0; k < steps_.size(); ++k) {
-        if (done_[k]) {
-            steps.push_back(steps_[k]);
-        }
-    }
-    return steps;
-}
-
 void TFrmTrackRecord::ShowFigures()
 {
     changed_ = false;
-    lastFigures_ = clock_.isValid() ? clock_.elapsed() : 0;
-    const std::vector<backtest::TStepResult> steps = DoneSteps();
+    lastFigures_ = run_.Progress().Seconds;
+    const backtest::TTrackRecordFigures figures = run_.Figures();
     std::vector<std::pair<QXYSeries*, QList<QPointF>>> lines;
     for (int r = 0; r < kKinds; ++r) {
-        const backtest::TSummary s = backtest::Summarise(steps, backtest::kTradeKinds[r].Which);
-        const backtest::TEquityCurve curve = backtest::EquityCurveOf(steps, backtest::kTradeKinds[r].Which);
+        const backtest::TSummary& s = figures[static_cast<std::size_t>(r)].Summary;
+        const backtest::TEquityCurve& curve = figures[static_cast<std::size_t>(r)].Curve;
         const QStringList cells{QString::number(s.Buy + s.Sell),
                                 QString::number(s.Buy),
                                 QString::number(s.Sell),
@@ -499,7 +426,7 @@ void TFrmTrackRecord::ExportClick()
         return;
     }
     std::ostringstream text;
-    backtest::WriteStepsFile(text, backtest::StepsRunOf(name_.toStdString(), running_, history_), steps_);
+    backtest::WriteStepsFile(text, backtest::StepsRunOf(input_.Name, run_.Options(), input_.History), run_.Steps());
     rt::WriteFileAtomic(file.toStdString(), text.str());
 }
 

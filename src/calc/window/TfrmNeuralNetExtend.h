@@ -139,6 +139,9 @@ public:
     // The history and settings a track record made now would be of; none while a setting is no
     // number.
     std::optional<backtest::TTrackRecordKey> TrackRecordKey() const;
+    // What a track record of the window's history and settings is made of; raises while a setting
+    // is no number.
+    backtest::TTrackRecordInput TrackRecordInput() const;
     // The line under the results, shown while the history and settings are still those of `key`.
     void ShowTrackRecordLine(const backtest::TTrackRecordLine& line, const backtest::TTrackRecordKey& key);
     QLabel* TrackRecordLine;

@@ -96,6 +96,14 @@ std::optional<backtest::TTrackRecordKey> TfrmNeuralNetExtend::TrackRecordKey() c
     }
 }
 
+backtest::TTrackRecordInput TfrmNeuralNetExtend::TrackRecordInput() const
+{
+    // The title names the file the history came from, or the file it was saved to since.
+    const QString title = windowTitle();
+    const QString name = title.startsWith("Calculate - ") ? title.mid(12) : title;
+    return {history_, SignalSettings(), name.toStdString(), TimeFrameComboBox->currentText().toStdString()};
+}
+
 void TfrmNeuralNetExtend::ShowTrackRecordLine(const backtest::TTrackRecordLine& line,
                                               const backtest::TTrackRecordKey& key)
 {
