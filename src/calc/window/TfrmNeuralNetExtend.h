@@ -73,7 +73,7 @@ public:
     // --- controls ---
     // A row of price boxes: the short term's ten prices, and the long term's ten peaks.
     static constexpr int kRowPrices = static_cast<int>(calc::kShortTermPrices);
-    std::array<QLineEdit*, 2 * kRowPrices> Edits{};  // Edit1 .. Edit20, a row each term
+    std::array<QLineEdit*, 2 * calc::kShortTermPrices> Edits{};  // Edit1 .. Edit20, a row each term
     QLineEdit* ShortTermAddEdit;
     QLineEdit* LongTermAddEdit;
     QLineEdit* StopLossEdit;
