@@ -9,6 +9,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/AppPaths.h"
+#include "runtime/Convert.h"
 #include "support/ScriptedDialogService.h"
 #include "ui/Application.h"
 #include "ui/PictureButton.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,16 +98,15 @@ void BM_Calculate(benchmark::State& state)
         window.Edit(k + 1)->setText(QString::number(kShort[static_cast<std::size_t>(k)], 'f', 5));
         window.Edit(k + 11)->setText(QString::number(kLong[static_cast<std::size_t>(40 + k)], 'f', 5));
     }
-    {
-        const QSignalBlocker quiet(window.ComboBox1);
-        window.ComboBox1->setCurrentIndex(1);
-    }
+    window.Model.FromFile = true;
+    std::vector<double> history;
     for (double price : kLong) {
-        window.Memo5 << QString::number(price, 'f', 5);
+        history.push_back(rt::StrToFloat(rt::FormatFixed(price, 5)));
     }
+    window.Model.SetHistory(history);
     TGapProbe probe;
     for (auto _ : state) {
-        window.NotCalculated = true;
+        window.Model.InputsChanged();
         probe.Start();
         window.CalculateButtonClick();
         probe.Stop();
@@ -166,7 +165,7 @@ void BM_TrackRecord(benchmark::State& state)
     double steps = 0;
     double maxGapMs = 0;
     for (auto _ : state) {
-        TFrmTrackRecord window(dialogs, calcWindow.TrackRecordInput(), nullptr);
+        TFrmTrackRecord window(dialogs, calcWindow.Model.TrackRecordInput(), nullptr);
         window.show();
         // The window has drawn itself before Run, as it has when a trader presses it.
         QElapsedTimer settle;

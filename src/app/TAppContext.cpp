@@ -23,7 +23,8 @@ TForm1* TAppContext::CreateWindows()
         if (calc == nullptr) {
             return std::nullopt;
         }
-        return analysis::TCalculationView{calc->Decimals, calc->LongTermNoData, calc->LongLoadedSeries.values()};
+        const calc::TCalculation& model = calc->Model;
+        return analysis::TCalculationView{model.Decimals, model.LongTermNoData, model.LongLoadedSeries.values()};
     };
     FrmSupportLines = new TFrmSupportLines(Dialogs, Form1, chartSource);
     FrmSetLinesPeriod = FrmSupportLines->PeriodDialog;
@@ -34,14 +35,12 @@ TForm1* TAppContext::CreateWindows()
         if (calc == nullptr) {
             return std::nullopt;
         }
-        const bool shortTerm = term == money::TSignalTerm::Short;
-        return money::TSignalSnapshot{
-            calc->NotCalculated, shortTerm ? calc->ShortSignal : calc->LongSignal,
-            calc->Edit(shortTerm ? TfrmNeuralNetExtend::kRowPrices : 2 * TfrmNeuralNetExtend::kRowPrices)
-                ->text()
-                .toStdString(),
-            (shortTerm ? calc->TakeProfitShortStaticText : calc->TakeProfitLongStaticText)->text().toStdString(),
-            (shortTerm ? calc->StopLossShortStaticText : calc->StopLossLongStaticText)->text().toStdString()};
+        const calc::TCalculation& model = calc->Model;
+        const calc::TTerm of = term == money::TSignalTerm::Short ? calc::TTerm::Short : calc::TTerm::Long;
+        const calc::TShownResult& shown = model.Shown[static_cast<std::size_t>(of)];
+        return money::TSignalSnapshot{model.NotCalculated(),
+                                      of == calc::TTerm::Short ? model.ShortSignal : model.LongSignal,
+                                      model.Box(of, calc::kShortTermPrices - 1), shown.TakeProfit, shown.StopLoss};
     };
     FrmMovingAverage = new TFrmMovingAverage(Dialogs, Form1, chartSource);
     FrmSetMAOptions = FrmMovingAverage->SettingsDialog;

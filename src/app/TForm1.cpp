@@ -318,7 +318,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Leaving the program skips each window's own close, not its question: a calculated window
     // asks, in turn, whether to save, as it does when it is closed on its own.
     for (TfrmNeuralNetExtend* calc : Calculations()) {
-        if (!calc->NotCalculated) {
+        if (!calc->Model.NotCalculated()) {
             MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(calc->parentWidget()));
             calc->FormClose();
         }
@@ -341,10 +341,10 @@ void TForm1::tbMAClick() { dialogs_.Exec(*context_.FrmMovingAverage); }
 void TForm1::UpdateTrackRecordAction()
 {
     const TfrmNeuralNetExtend* calc = ActiveCalculation();
-    TrackRecordAction->setEnabled(calc != nullptr && calc->TrackRecordPossible());
+    TrackRecordAction->setEnabled(calc != nullptr && calc->Model.TrackRecordPossible());
     // A disabled command still says why.
-    const QString hint =
-        calc != nullptr ? calc->TrackRecordHint() : "Test the signal over a loaded history: load a price file first";
+    const QString hint = calc != nullptr ? QString::fromStdString(calc->Model.TrackRecordHint())
+                                         : "Test the signal over a loaded history: load a price file first";
     TrackRecordAction->setToolTip(hint);
     TrackRecordAction->setStatusTip(hint);
 }
@@ -358,11 +358,12 @@ void TForm1::TrackRecord1Click()
 
 TFrmTrackRecord* TForm1::OpenTrackRecord(TfrmNeuralNetExtend& calc)
 {
-    if (!calc.TrackRecordPossible()) {
-        dialogs_.MessageBox(this, "Information", calc.TrackRecordHint(), ui::MsgIcon::Information, ui::MsgButtons::Ok);
+    if (!calc.Model.TrackRecordPossible()) {
+        dialogs_.MessageBox(this, "Information", QString::fromStdString(calc.Model.TrackRecordHint()),
+                            ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return nullptr;
     }
-    auto* window = new TFrmTrackRecord(dialogs_, calc.TrackRecordInput(), TeachingCounter, this);
+    auto* window = new TFrmTrackRecord(dialogs_, calc.Model.TrackRecordInput(), TeachingCounter, this);
     // The calculation window shows the line if it still holds that history and those settings; one
     // closed meanwhile is no longer told.
     connect(window, &TFrmTrackRecord::lineReady, &calc, &TfrmNeuralNetExtend::ShowTrackRecordLine);
@@ -387,7 +388,7 @@ void TForm1::Options2Click()
     }
     // Whatever closed the dialog, every calculation window takes over what is stored now.
     for (TfrmNeuralNetExtend* calc : Calculations()) {
-        calc->TimeFrameComboBoxChange();
+        calc->TakeStoredOptions();
     }
     if (context_.FrmMoneyManager != nullptr) {
         context_.FrmMoneyManager->FormShow();

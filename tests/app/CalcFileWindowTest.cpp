@@ -65,7 +65,7 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     saved.CalculateButtonClick();
     Save(saved, "calc.SAV");
     EXPECT_EQ(saved.windowTitle(), "Calculate - calc.SAV");
-    EXPECT_FALSE(saved.NotCalculated) << "saving does not change it";
+    EXPECT_FALSE(saved.Model.NotCalculated()) << "saving does not change it";
     const std::string text = folder.Read("calc.SAV");
     EXPECT_NE(text.find("SumSignal_2_Count=11\r\n"), std::string::npos);
     EXPECT_NE(text.find("SumSignal_210="), std::string::npos);
@@ -78,16 +78,16 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     EXPECT_EQ(loaded.ComboBox1->currentText(), "From File");
     EXPECT_EQ(Texts(loaded), Texts(saved));
     EXPECT_EQ(loaded.ShortTermAddEdit->text(), "1.3399");
-    EXPECT_EQ(loaded.ShortSignal, saved.ShortSignal);
-    EXPECT_EQ(loaded.LongSignal, saved.LongSignal);
-    for (const auto& [a, b] :
-         {std::pair{loaded.ShortSeries, saved.ShortSeries}, {loaded.LongSeries, saved.LongSeries}}) {
+    EXPECT_EQ(loaded.Model.ShortSignal, saved.Model.ShortSignal);
+    EXPECT_EQ(loaded.Model.LongSignal, saved.Model.LongSignal);
+    for (const auto& [a, b] : {std::pair{loaded.Model.ShortSeries, saved.Model.ShortSeries},
+                               {loaded.Model.LongSeries, saved.Model.LongSeries}}) {
         ASSERT_EQ(a.size(), b.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             EXPECT_NEAR(a[i], b[i], 1e-14) << "15 significant digits";
         }
     }
-    EXPECT_EQ(loaded.Memo5.size(), 10);
+    EXPECT_EQ(loaded.Model.LongPriceList().size(), 10u);
     for (QWidget* shown :
          std::initializer_list<QWidget*>{loaded.PaintBox1, loaded.PaintBox2, loaded.Image30, loaded.Image31,
                                          loaded.Image4, loaded.Image5, loaded.Image20, loaded.Image21}) {
@@ -103,7 +103,7 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     loaded.CalculateButtonClick();
     loaded.Edit(3)->setText("1.3333");
-    EXPECT_TRUE(loaded.NotCalculated);
+    EXPECT_TRUE(loaded.Model.NotCalculated());
 
     // Saving again to the same name leaves only the new content.
     Fill(saved, 11, 1.2, 0.001);
@@ -131,7 +131,7 @@ TEST_F(CalcFileWindow, LoadingTakesTheTimeFrameWithThisMachinesSettings)
     EXPECT_EQ(w.TakeProfitEdit->text(), "88");
     EXPECT_TRUE(w.CurrencyComboBox->isHidden()) << "market 2 hides the currency";
     EXPECT_EQ(w.Edit(1)->text(), "1.5");
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
     EXPECT_TRUE(w.PaintBox1->isHidden()) << "a file saved before calculating shows no results";
     EXPECT_TRUE(w.Image4->isHidden());
 }
@@ -192,7 +192,7 @@ TEST_F(CalcFileWindow, FilesThatAreNotWholeCalculationFilesChangeNothing)
         EXPECT_EQ(w.windowTitle(), caption) << c.name;
         EXPECT_EQ(w.ComboBox1->currentIndex(), mode) << c.name;
         EXPECT_EQ(w.TimeFrameComboBox->currentIndex(), timeFrame) << c.name;
-        EXPECT_FALSE(w.NotCalculated) << c.name;
+        EXPECT_FALSE(w.Model.NotCalculated()) << c.name;
         EXPECT_FALSE(w.PaintBox1->isHidden()) << c.name;
     }
 }
@@ -237,7 +237,7 @@ TEST_F(CalcFileWindow, ClosingACalculatedWindowOffersToSave)
         auto* w = new TfrmNeuralNetExtend(dialogs);
         w->setAttribute(Qt::WA_DeleteOnClose);
         Fill(*w, 1, 1.3300, 0.0010);
-        w->NotCalculated = false;  // as after a Calculate
+        w->Model.MarkCalculated();  // as after a Calculate
         return w;
     };
     // Yes saves.

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -66,20 +65,21 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
     Fill(11, Line(1.3300, 0.0012));
     w.CalculateButtonClick();
 
-    EXPECT_EQ(w.ShortSignal, calc::kBuy);
-    EXPECT_EQ(w.LongSignal, calc::kBuy);
+    EXPECT_EQ(w.Model.ShortSignal, calc::kBuy);
+    EXPECT_EQ(w.Model.LongSignal, calc::kBuy);
     const double stopLoss = rt::StrToFloat(w.StopLossShortStaticText->text().toStdString());
     const double takeProfit = rt::StrToFloat(w.TakeProfitShortStaticText->text().toStdString());
     EXPECT_NEAR(stopLoss, 1.3390 - 0.0030, 1e-9);  // 30 pips of "15 Min"
     EXPECT_NEAR(takeProfit, 1.3390 + 0.0030, 1e-9);
     EXPECT_EQ(w.StopLossLongStaticText->text(), "1.3363");  // 1.5 x 30 pips below 1.3408
     EXPECT_EQ(w.TakeProfitLongStaticText->text(), "1.3453");
-    EXPECT_GE(w.ShortBuyPercent - w.ShortSellPercent, 10);
-    EXPECT_FLOAT_EQ(w.ShortBuyPercent + w.ShortSellPercent, 100);
+    EXPECT_GE(w.Model.ShortBuyPercent - w.Model.ShortSellPercent, 10);
+    EXPECT_FLOAT_EQ(w.Model.ShortBuyPercent + w.Model.ShortSellPercent, 100);
     EXPECT_TRUE(w.Label1->text().startsWith("Buy ")) << w.Label1->text().toStdString();
-    EXPECT_EQ(w.PredictedPriceShortStaticText->text(), QString::fromStdString(rt::FormatPrice(w.ShortSeries[10], 4)));
-    EXPECT_EQ(w.ShortSeries.size(), 11u);
-    EXPECT_EQ(w.LongSeries.size(), 11u);
+    EXPECT_EQ(w.PredictedPriceShortStaticText->text(),
+              QString::fromStdString(rt::FormatPrice(w.Model.ShortSeries[10], 4)));
+    EXPECT_EQ(w.Model.ShortSeries.size(), 11u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 11u);
     for (QWidget* shown : std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4,
                                                           w.Image5, w.Image20, w.Image21}) {
         EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
@@ -87,7 +87,7 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
     // The Results panel ends at x 994: the long-term picture stays inside it.
     EXPECT_LE(w.Image5->x() + w.Image5->pixmap().deviceIndependentSize().width(), 994);
     EXPECT_TRUE(w.ProgressBar1->isHidden());
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_FALSE(w.Model.NotCalculated());
     EXPECT_TRUE(Files("*.txt").filter(QRegularExpression("^[12]\\.txt$")).isEmpty()) << "training files deleted";
     EXPECT_NE(folder.Read("SYS").find("StopLoss1=30\r\nTakeProfit1=30\r\nDecimals=4"), std::string::npos);
 
@@ -98,16 +98,16 @@ TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
         w.StopLossShortStaticText->text().toStdString(),
         w.TakeProfitShortStaticText->text().toStdString(),
         w.PredictedPriceShortStaticText->text().toStdString(),
-        rt::FloatToStrGeneral(w.ShortBuyPercent) + "%",
-        rt::FloatToStrGeneral(w.ShortSellPercent) + "%",
+        rt::FloatToStrGeneral(w.Model.ShortBuyPercent) + "%",
+        rt::FloatToStrGeneral(w.Model.ShortSellPercent) + "%",
         "",
         "Long Term Signal:",
         "BUY",
         "1.3363",
         "1.3453",
         w.PredictedPriceLongStaticText->text().toStdString(),
-        rt::FloatToStrGeneral(w.LongBuyPercent) + "%",
-        rt::FloatToStrGeneral(w.LongSellPercent) + "%",
+        rt::FloatToStrGeneral(w.Model.LongBuyPercent) + "%",
+        rt::FloatToStrGeneral(w.Model.LongSellPercent) + "%",
     };
     EXPECT_EQ(lines, expected);
 
@@ -122,10 +122,10 @@ TEST_F(Calculate, IndexLevelResultsShowWholeAndReadable)
     Fill(11, Line(10262.80, -8.25));
     w.DecimalComboBox->setCurrentIndex(1);
     w.CalculateButtonClick();
-    ASSERT_EQ(w.ShortSignal, calc::kBuy);
-    ASSERT_EQ(w.LongSignal, calc::kSell);
+    ASSERT_EQ(w.Model.ShortSignal, calc::kBuy);
+    ASSERT_EQ(w.Model.LongSignal, calc::kSell);
     EXPECT_EQ(w.StopLossShortStaticText->text(), "10336.75");  // 30 pips of 0.01 below 10337.05
-    EXPECT_NEAR(w.ShortSeries[10], 10337.05, 80) << "predicted in the prices' own range";
+    EXPECT_NEAR(w.Model.ShortSeries[10], 10337.05, 80) << "predicted in the prices' own range";
     for (QWidget* box : std::initializer_list<QWidget*>{
              w.StopLossShortStaticText, w.TakeProfitShortStaticText, w.StopLossLongStaticText,
              w.TakeProfitLongStaticText, w.PredictedPriceShortStaticText, w.PredictedPriceLongStaticText}) {
@@ -142,14 +142,14 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSamePricesAndSeed)
     Fill(11, prices);
     w.CalculateButtonClick();
     const std::uint64_t seed = 777;  // the fixture's
-    const backtest::TSignals fromCli = backtest::ComputeSignals(w.ShortInputs.values(), {30, 30, 4}, &seed);
-    EXPECT_EQ(fromCli.Short.Predicted, w.ShortSeries[10]);
-    EXPECT_EQ(fromCli.Long.Predicted, w.LongSeries[10]);
-    EXPECT_EQ(fromCli.Short.Decision.Signal, w.ShortSignal);
-    EXPECT_EQ(fromCli.Long.Decision.Signal, w.LongSignal);
-    EXPECT_EQ(fromCli.Short.Decision.Buy, w.ShortBuyPercent);
-    EXPECT_EQ(fromCli.Long.Decision.Sell, w.LongSellPercent);
-    if (w.ShortSignal != calc::kNoTrade) {
+    const backtest::TSignals fromCli = backtest::ComputeSignals(w.Model.ShortInputs.values(), {30, 30, 4}, &seed);
+    EXPECT_EQ(fromCli.Short.Predicted, w.Model.ShortSeries[10]);
+    EXPECT_EQ(fromCli.Long.Predicted, w.Model.LongSeries[10]);
+    EXPECT_EQ(fromCli.Short.Decision.Signal, w.Model.ShortSignal);
+    EXPECT_EQ(fromCli.Long.Decision.Signal, w.Model.LongSignal);
+    EXPECT_EQ(fromCli.Short.Decision.Buy, w.Model.ShortBuyPercent);
+    EXPECT_EQ(fromCli.Long.Decision.Sell, w.Model.LongSellPercent);
+    if (w.Model.ShortSignal != calc::kNoTrade) {
         EXPECT_EQ(rt::FormatPrice(fromCli.Short.Decision.StopLoss, 4), w.StopLossShortStaticText->text().toStdString());
     }
 }
@@ -178,18 +178,18 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAnd
         window.LoadButtonClick();
         ASSERT_EQ(window.ComboBox1->currentText(), "From File");
         window.CalculateButtonClick();
-        ASSERT_FALSE(window.NotCalculated);
+        ASSERT_FALSE(window.Model.NotCalculated());
 
         const backtest::TSignals fromCli = backtest::ComputeSignals(history, {30, 30, 4}, &seed);
-        EXPECT_EQ(fromCli.Short.Series, window.ShortSeries.values());
-        EXPECT_EQ(fromCli.Long.Series, window.LongSeries.values());
-        EXPECT_EQ(window.LongSeries.size(), std::min<std::size_t>(history.size(), calc::kLongTermPrices) + 1);
-        EXPECT_EQ(fromCli.Short.Decision.Signal, window.ShortSignal);
-        EXPECT_EQ(fromCli.Long.Decision.Signal, window.LongSignal);
-        EXPECT_EQ(fromCli.Short.Decision.Buy, window.ShortBuyPercent);
-        EXPECT_EQ(fromCli.Short.Decision.Sell, window.ShortSellPercent);
-        EXPECT_EQ(fromCli.Long.Decision.Buy, window.LongBuyPercent);
-        EXPECT_EQ(fromCli.Long.Decision.Sell, window.LongSellPercent);
+        EXPECT_EQ(fromCli.Short.Series, window.Model.ShortSeries.values());
+        EXPECT_EQ(fromCli.Long.Series, window.Model.LongSeries.values());
+        EXPECT_EQ(window.Model.LongSeries.size(), std::min<std::size_t>(history.size(), calc::kLongTermPrices) + 1);
+        EXPECT_EQ(fromCli.Short.Decision.Signal, window.Model.ShortSignal);
+        EXPECT_EQ(fromCli.Long.Decision.Signal, window.Model.LongSignal);
+        EXPECT_EQ(fromCli.Short.Decision.Buy, window.Model.ShortBuyPercent);
+        EXPECT_EQ(fromCli.Short.Decision.Sell, window.Model.ShortSellPercent);
+        EXPECT_EQ(fromCli.Long.Decision.Buy, window.Model.LongBuyPercent);
+        EXPECT_EQ(fromCli.Long.Decision.Sell, window.Model.LongSellPercent);
         traded += (fromCli.Short.Decision.Signal != calc::kNoTrade) + (fromCli.Long.Decision.Signal != calc::kNoTrade);
         for (const auto& [out, stopLoss, takeProfit] :
              {std::tuple(fromCli.Short, window.StopLossShortStaticText, window.TakeProfitShortStaticText),
@@ -210,8 +210,8 @@ TEST_F(Calculate, FiftyAndSeventyPipsAroundOnePointTwo)
     w.StopLossEdit->setText("50");
     w.TakeProfitEdit->setText("70");
     w.CalculateButtonClick();
-    ASSERT_EQ(w.ShortSignal, calc::kBuy);
-    ASSERT_EQ(w.LongSignal, calc::kBuy);
+    ASSERT_EQ(w.Model.ShortSignal, calc::kBuy);
+    ASSERT_EQ(w.Model.LongSignal, calc::kBuy);
     EXPECT_EQ(w.StopLossShortStaticText->text(), "1.1950");
     EXPECT_EQ(w.TakeProfitShortStaticText->text(), "1.2070");
     EXPECT_EQ(w.StopLossLongStaticText->text(), "1.1925");
@@ -223,7 +223,7 @@ TEST_F(Calculate, AnIncompleteLongRowIsSkippedSilentlyAndLoggedAsNoData)
 {
     Fill(1, Line(1.3400, -0.0010));
     w.CalculateButtonClick();
-    EXPECT_EQ(w.ShortSignal, calc::kSell);
+    EXPECT_EQ(w.Model.ShortSignal, calc::kSell);
     EXPECT_FALSE(w.PaintBox1->isHidden());
     EXPECT_TRUE(w.PaintBox2->isHidden());
     EXPECT_TRUE(dialogs.Calls.empty());
@@ -242,7 +242,7 @@ TEST_F(Calculate, BothRowsIncompleteComputeNothingYetCountAsCalculated)
     EXPECT_TRUE(Files("SignalData_*").isEmpty());
     EXPECT_TRUE(w.PaintBox1->isHidden());
     EXPECT_TRUE(w.Label1->text().isEmpty());
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_FALSE(w.Model.NotCalculated());
     dialogs.ExpectMessage("Information", "Signal was allready calculated for this data");
     w.CalculateButtonClick();
 }
@@ -300,7 +300,7 @@ TEST_F(Calculate, ABadInputStopsCalculateBeforeAnythingIsWritten)
         dialogs.ExpectMessage(c.caption, QString::fromStdString(c.message));
         QTest::mouseClick(w.Image12, Qt::LeftButton);
         EXPECT_EQ(dialogs.Calls.back().icon, ui::MsgIcon::Error);
-        EXPECT_TRUE(w.NotCalculated) << context;
+        EXPECT_TRUE(w.Model.NotCalculated()) << context;
         EXPECT_FALSE(w.Busy());
         EXPECT_TRUE(w.ProgressBar1->isHidden());
         EXPECT_TRUE(w.Image12->isEnabled());
@@ -316,9 +316,9 @@ TEST_F(Calculate, AnEmptyPriceBoxLeavesItsTermWithoutData)
     Fill(11, Line(1.3300, 0.0010));
     w.Edit(4)->clear();
     QTest::mouseClick(w.Image12, Qt::LeftButton);
-    EXPECT_TRUE(w.ShortTermNoData);
-    EXPECT_FALSE(w.LongTermNoData);
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.ShortTermNoData);
+    EXPECT_FALSE(w.Model.LongTermNoData);
+    EXPECT_FALSE(w.Model.NotCalculated());
     ExpectNoNonNumbers(w, "short term empty");
 }
 
@@ -350,8 +350,8 @@ TEST_F(Calculate, ATrainingFileLeftByACrashIsOverwrittenNeverRead)
     std::ofstream(folder.File("1.txt"), std::ios::binary) << "s1\ts2\ts3\ts4\tres\r\n9\t9\t9\t9\t9\r\n";
     Fill(1, Line(1.3300, 0.0010));
     w.CalculateButtonClick();
-    EXPECT_EQ(w.ShortSeries.size(), 11u);
-    EXPECT_NEAR(w.ShortSeries[10], 1.34, 0.05) << "taught on the window's prices, not the old file";
+    EXPECT_EQ(w.Model.ShortSeries.size(), 11u);
+    EXPECT_NEAR(w.Model.ShortSeries[10], 1.34, 0.05) << "taught on the window's prices, not the old file";
     EXPECT_FALSE(folder.Exists("1.txt"));
 }
 
@@ -359,19 +359,18 @@ TEST_F(Calculate, LongTermFromAPriceListUsesTheLastFifty)
 {
     Fill(1, Line(1.3300, 0.0010));
     Fill(11, Line(1.3300, 0.0010));
-    {
-        const QSignalBlocker quiet(w.ComboBox1);
-        w.ComboBox1->setCurrentIndex(1);
-    }
+    w.Model.FromFile = true;
+    std::vector<double> history;
     for (int i = 0; i < 200; ++i) {
-        w.Memo5 << QString::number(1.2 + 0.001 * i, 'f', 4);
+        history.push_back(rt::StrToFloat(rt::FormatFixed(1.2 + 0.001 * i, 4)));
     }
+    w.Model.SetHistory(history);
     std::vector<double> refilled;
     w.OnLongSeriesChanged = [&](const std::vector<double>& prices) { refilled = prices; };
     w.CalculateButtonClick();
-    EXPECT_EQ(w.LongLoadedSeries.size(), 50u);
-    EXPECT_EQ(w.LongSeries.size(), 51u);
-    EXPECT_DOUBLE_EQ(w.LongLoadedSeries[0], 1.35);
+    EXPECT_EQ(w.Model.LongLoadedSeries.size(), 50u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 51u);
+    EXPECT_DOUBLE_EQ(w.Model.LongLoadedSeries[0], 1.35);
     EXPECT_EQ(refilled.size(), 50u);
     EXPECT_FALSE(w.PaintBox2->isHidden());
 }
@@ -380,16 +379,11 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
 {
     Fill(1, Line(1.3300, 0.0010));
     Fill(11, Line(1.3300, 0.0010));
-    {
-        const QSignalBlocker quiet(w.ComboBox1);
-        w.ComboBox1->setCurrentIndex(1);
-    }
-    w.Memo5 << "1.1"
-            << "1.2"
-            << "1.3";
+    w.Model.FromFile = true;
+    w.Model.SetHistory({1.1, 1.2, 1.3});
     dialogs.ExpectMessage("Input error", "Not enough long term prices: the long term signal needs at least 10 prices.");
     w.CalculateButtonClick();
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
     EXPECT_FALSE(folder.Exists("SYS"));
     EXPECT_TRUE(Files("*.txt").isEmpty());
 }
@@ -463,7 +457,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
         w.ClearButtonClick();
         w.LoadButtonClick();
         other.CalculateButtonClick();
-        EXPECT_TRUE(other.NotCalculated);
+        EXPECT_TRUE(other.Model.NotCalculated());
         EXPECT_EQ(texts(w), before);
 
         // Only a program can still change a box: the results stay those of the taught prices, and
@@ -481,11 +475,11 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
     EXPECT_TRUE(dialogs.Calls.empty());
     const std::vector<double> taught = Line(1.3300, 0.0010);
     for (std::size_t i = 0; i < 10; ++i) {
-        EXPECT_DOUBLE_EQ(w.ShortSeries[i], rt::StrToFloat(QString::number(taught[i], 'f', 4).toStdString()));
+        EXPECT_DOUBLE_EQ(w.Model.ShortSeries[i], rt::StrToFloat(QString::number(taught[i], 'f', 4).toStdString()));
     }
-    EXPECT_EQ(w.ShortSignal, calc::kBuy);
+    EXPECT_EQ(w.Model.ShortSignal, calc::kBuy);
     EXPECT_EQ(w.StopLossShortStaticText->text(), "1.3360") << "30 pips below the taught current price 1.3390";
-    EXPECT_TRUE(w.NotCalculated) << "a price changed during the Calculate";
+    EXPECT_TRUE(w.Model.NotCalculated()) << "a price changed during the Calculate";
     EXPECT_EQ(w.Edit(3)->text(), "1.1111");
     for (const TfrmNeuralNetExtend* window : {&w, &other}) {
         for (QWidget* input : window->InputControls()) {
@@ -526,8 +520,8 @@ TEST_F(Calculate, ClosingTheWindowWhileItTeachesStopsItsWorkersAndClosesIt)
     ASSERT_TRUE(sinceClose.isValid());
     std::cout << "[          ] workers stopped " << stoppedAfterUs << " us after the close\n";
     ASSERT_TRUE(closing);
-    EXPECT_TRUE(closing->NotCalculated);
-    EXPECT_TRUE(closing->ShortSeries.values() == std::vector<double>(11, 0.0)) << "no result shown";
+    EXPECT_TRUE(closing->Model.NotCalculated());
+    EXPECT_TRUE(closing->Model.ShortSeries.values() == std::vector<double>(11, 0.0)) << "no result shown";
     EXPECT_GT(barAtClose, 0);
     EXPECT_LT(barAtClose, 2 * calc::kSignalEpochs);
     QCoreApplication::processEvents();
@@ -548,10 +542,10 @@ TEST_F(Calculate, AWorkersErrorReachesTheErrorBox)
     dialogs.ExpectMessage("Corvatek", QString::fromStdString("Unable to write to " + folder.File("2.txt")));
     QTest::mouseClick(w.Image12, Qt::LeftButton);
     EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Error);
-    EXPECT_EQ(w.ShortSignal, calc::kBuy);
+    EXPECT_EQ(w.Model.ShortSignal, calc::kBuy);
     EXPECT_FALSE(w.PaintBox1->isHidden());
     EXPECT_TRUE(w.PaintBox2->isHidden());
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
     EXPECT_TRUE(Files("SignalData_*.txt").isEmpty());
     EXPECT_FALSE(w.Busy());
     EXPECT_TRUE(w.Edit(1)->isEnabled());

@@ -52,11 +52,11 @@ TEST_F(CalculationWindow, NewWindowStartsEmptyOnFifteenMinutes)
     EXPECT_EQ(w.DecimalComboBox->currentText(), "4");
     EXPECT_EQ(w.StopLossEdit->text(), "33");
     EXPECT_EQ(w.TakeProfitEdit->text(), "44");
-    EXPECT_EQ(w.PipDivisor, 10000);
-    EXPECT_TRUE(w.NotCalculated);
-    EXPECT_TRUE(w.ShortTermNoData && w.LongTermNoData);
-    EXPECT_EQ(w.ShortSeries.size(), 11u);
-    EXPECT_EQ(w.LongSeries.size(), 51u);
+    EXPECT_EQ(w.Model.PipDivisor, 10000);
+    EXPECT_TRUE(w.Model.NotCalculated());
+    EXPECT_TRUE(w.Model.ShortTermNoData && w.Model.LongTermNoData);
+    EXPECT_EQ(w.Model.ShortSeries.size(), 11u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 51u);
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{w.PaintBox1, w.PaintBox2, w.Image30, w.Image31, w.Image4, w.Image5, w.Image20,
                                          w.Image21, w.ProgressBar1, w.Image34, w.Label3}) {
@@ -104,7 +104,7 @@ TEST_F(CalculationWindow, AddShiftsTheRowTowardsTheOldestEnd)
     for (int k = 1; k <= 10; ++k) {
         w.Edit(k)->setText(QString("p%1").arg(k));
     }
-    w.NotCalculated = false;
+    w.Model.MarkCalculated();
     w.ShortTermAddEdit->setText("1.2345");
     Click("Image13");
     for (int k = 1; k <= 9; ++k) {
@@ -112,7 +112,7 @@ TEST_F(CalculationWindow, AddShiftsTheRowTowardsTheOldestEnd)
     }
     EXPECT_EQ(w.Edit(10)->text(), "1.2345");
     EXPECT_TRUE(w.ShortTermAddEdit->text().isEmpty());
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
 
     // An empty long row fills from the newest end, one price per Add.
     for (int i = 1; i <= 10; ++i) {
@@ -137,18 +137,18 @@ TEST_F(CalculationWindow, AddingNothingIsAnInputError)
 TEST_F(CalculationWindow, OnlyInputsOfTheResultsMarkTheCalculationStale)
 {
     TfrmNeuralNetExtend& w = Window();
-    w.NotCalculated = false;
+    w.Model.MarkCalculated();
     w.ShortTermAddEdit->setText("1");
     w.MarketComboBox->setCurrentIndex(1);
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_FALSE(w.Model.NotCalculated());
     for (QLineEdit* edit : {w.Edit(14), w.StopLossEdit, w.TakeProfitEdit}) {
-        w.NotCalculated = false;
+        w.Model.MarkCalculated();
         edit->setText("15");
-        EXPECT_TRUE(w.NotCalculated) << edit->objectName().toStdString();
+        EXPECT_TRUE(w.Model.NotCalculated()) << edit->objectName().toStdString();
     }
-    w.NotCalculated = false;
+    w.Model.MarkCalculated();
     Click("Image33");  // emptying a box that held text is a change
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
     EXPECT_TRUE(w.Edit(14)->text().isEmpty());
 }
 
@@ -184,13 +184,13 @@ TEST_F(CalculationWindow, DecimalsAreStoredForAllTimeFrames)
     w.TimeFrameComboBox->setCurrentIndex(5);  // "1 Day"
     w.StopLossEdit->setText("81");
     w.DecimalComboBox->setCurrentIndex(1);  // "2"
-    EXPECT_EQ(w.Decimals, 2);
-    EXPECT_EQ(w.PipDivisor, 100);
+    EXPECT_EQ(w.Model.Decimals, 2);
+    EXPECT_EQ(w.Model.PipDivisor, 100);
     EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nStopLoss5=81\r\nTakeProfit5=120\r\nDecimals=2\r\n");
     w.TimeFrameComboBox->setCurrentIndex(0);
     EXPECT_EQ(w.DecimalComboBox->currentText(), "2");
     EXPECT_EQ(w.StopLossEdit->text(), "15");
-    EXPECT_EQ(w.PipDivisor, 100);
+    EXPECT_EQ(w.Model.PipDivisor, 100);
 }
 
 TEST_F(CalculationWindow, DecimalsWithABadStopLossWriteNothing)
@@ -200,8 +200,8 @@ TEST_F(CalculationWindow, DecimalsWithABadStopLossWriteNothing)
     dialogs.ExpectMessage("Corvatek", "'abc' is not a valid integer value");
     w.DecimalComboBox->setCurrentIndex(4);
     EXPECT_EQ(dialogs.Calls.at(0).icon, ui::MsgIcon::Error);
-    EXPECT_EQ(w.Decimals, 5);
-    EXPECT_EQ(w.PipDivisor, 100000);
+    EXPECT_EQ(w.Model.Decimals, 5);
+    EXPECT_EQ(w.Model.PipDivisor, 100000);
     EXPECT_FALSE(folder.Exists("SYS"));
 }
 

@@ -45,8 +45,8 @@ protected:
     }
     // Everything a failed load must leave as it was.
     struct Snapshot {
-        QStringList shortRow, longRow, memo;
-        std::vector<double> loaded, chart;
+        QStringList shortRow, longRow;
+        std::vector<double> list, loaded, chart;
         bool notCalculated, noData;
         int mode;
         QString caption;
@@ -54,8 +54,14 @@ protected:
     };
     Snapshot Take() const
     {
-        return {Row(1),         Row(11),         w.Memo5,          w.LongLoadedSeries.values(),
-                chart,          w.NotCalculated, w.LongTermNoData, w.ComboBox1->currentIndex(),
+        return {Row(1),
+                Row(11),
+                w.Model.LongPriceList(),
+                w.Model.LongLoadedSeries.values(),
+                chart,
+                w.Model.NotCalculated(),
+                w.Model.LongTermNoData,
+                w.ComboBox1->currentIndex(),
                 w.windowTitle()};
     }
 
@@ -75,19 +81,19 @@ TEST_F(Load, ACsvFileFillsBothRowsAndTheLongTermSeries)
     EXPECT_EQ(w.Edit(1)->text(), "1.6900");
     EXPECT_EQ(w.Edit(10)->text(), "1.6990");
     EXPECT_EQ(Row(11), Row(1));
-    EXPECT_EQ(w.Memo5.size(), 50);
-    EXPECT_EQ(w.Memo5.first(), "1.6500");
-    EXPECT_EQ(w.LongLoadedSeries.size(), 50u);
-    EXPECT_EQ(w.LongInputs.size(), 50u);
-    EXPECT_EQ(w.LongSeries.size(), 51u);
-    EXPECT_DOUBLE_EQ(w.LongLoadedSeries[49], 1.699);
-    EXPECT_EQ(chart, w.LongLoadedSeries.values());
-    EXPECT_FALSE(w.LongTermNoData);
-    EXPECT_TRUE(w.NotCalculated);
+    EXPECT_EQ(w.Model.LongPriceList().size(), 50u);
+    EXPECT_DOUBLE_EQ(w.Model.LongPriceList().front(), 1.65);
+    EXPECT_EQ(w.Model.LongLoadedSeries.size(), 50u);
+    EXPECT_EQ(w.Model.LongInputs.size(), 50u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 51u);
+    EXPECT_DOUBLE_EQ(w.Model.LongLoadedSeries[49], 1.699);
+    EXPECT_EQ(chart, w.Model.LongLoadedSeries.values());
+    EXPECT_FALSE(w.Model.LongTermNoData);
+    EXPECT_TRUE(w.Model.NotCalculated());
     // The whole file stays behind the fifty, for a test of the signal over its history.
-    ASSERT_EQ(w.History().size(), 500u);
-    EXPECT_DOUBLE_EQ(w.History().front(), 1.2);
-    EXPECT_DOUBLE_EQ(w.History().back(), 1.699);
+    ASSERT_EQ(w.Model.History().size(), 500u);
+    EXPECT_DOUBLE_EQ(w.Model.History().front(), 1.2);
+    EXPECT_DOUBLE_EQ(w.Model.History().back(), 1.699);
 
     // A second file replaces the first, and the caption names only it; the decimals shape the boxes.
     w.DecimalComboBox->setCurrentIndex(1);
@@ -95,9 +101,9 @@ TEST_F(Load, ACsvFileFillsBothRowsAndTheLongTermSeries)
     EXPECT_EQ(w.windowTitle(), "Calculate - TEN.CSV");
     EXPECT_EQ(w.Edit(1)->text(), "1.21");
     EXPECT_EQ(w.Edit(10)->text(), "1.22");
-    EXPECT_EQ(w.LongLoadedSeries.size(), 10u);
-    EXPECT_EQ(w.LongSeries.size(), 11u);
-    EXPECT_EQ(w.Memo5.size(), 10);
+    EXPECT_EQ(w.Model.LongLoadedSeries.size(), 10u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 11u);
+    EXPECT_EQ(w.Model.LongPriceList().size(), 10u);
 
     // Back to manual: the long row shows the loaded prices again.
     w.ComboBox1->setCurrentIndex(0);
@@ -132,7 +138,7 @@ TEST_F(Load, FiveDecimalsAndTheColumnPrompt)
 TEST_F(Load, AFailedLoadLeavesTheWindowAsItWas)
 {
     LoadFile("good.csv", Csv(60));
-    w.NotCalculated = false;
+    w.Model.MarkCalculated();
     const Snapshot before = Take();
     std::string badAmongTheLast = Csv(60);
     badAmongTheLast.replace(badAmongTheLast.rfind("1.2550"), 6, "1.2x50");
@@ -186,13 +192,13 @@ TEST_F(Load, CalculateRunsOnTheLoadedSeries)
     w.SetSeedSource(rt::Random::FixedSeed(3));
     LoadFile("prices.csv", Csv(80));
     w.CalculateButtonClick();
-    EXPECT_EQ(w.LongLoadedSeries.size(), 50u);
-    EXPECT_EQ(w.LongSeries.size(), 51u);
-    EXPECT_DOUBLE_EQ(w.LongSeries[0], 1.23);
-    EXPECT_EQ(w.ShortSignal, 0);
-    EXPECT_EQ(w.LongSignal, 0);
+    EXPECT_EQ(w.Model.LongLoadedSeries.size(), 50u);
+    EXPECT_EQ(w.Model.LongSeries.size(), 51u);
+    EXPECT_DOUBLE_EQ(w.Model.LongSeries[0], 1.23);
+    EXPECT_EQ(w.Model.ShortSignal, 0);
+    EXPECT_EQ(w.Model.LongSignal, 0);
     EXPECT_FALSE(w.PaintBox2->isHidden());
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_FALSE(w.Model.NotCalculated());
 }
 
 TEST_F(Load, TheHistoryIsTheLastLoadedFilesAndClearDropsIt)
@@ -200,12 +206,12 @@ TEST_F(Load, TheHistoryIsTheLastLoadedFilesAndClearDropsIt)
     std::string text = Csv(120);
     text.replace(text.find("1.2040"), 6, "1.2o40");  // unreadable: the history starts after it
     LoadFile("gap.csv", text);
-    ASSERT_EQ(w.History().size(), 115u);
-    EXPECT_DOUBLE_EQ(w.History().front(), 1.205);
+    ASSERT_EQ(w.Model.History().size(), 115u);
+    EXPECT_DOUBLE_EQ(w.Model.History().front(), 1.205);
     LoadFile("short.csv", Csv(30));
-    EXPECT_EQ(w.History().size(), 30u);
+    EXPECT_EQ(w.Model.History().size(), 30u);
     w.ClearButtonClick();
-    EXPECT_TRUE(w.History().empty());
+    EXPECT_TRUE(w.Model.History().empty());
 }
 
 TEST_F(Load, AFileThatRunsNewestFirstGivesItsTopLinesAsTheNewestAndSaysSo)

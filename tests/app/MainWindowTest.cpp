@@ -191,7 +191,7 @@ TEST_F(MainWindow, OptionsReachEveryCalculationWindow)
     EXPECT_EQ(hour->StopLossEdit->text(), "65");
     EXPECT_EQ(day->StopLossEdit->text(), "80");
     EXPECT_EQ(day->DecimalComboBox->currentText(), "2");
-    EXPECT_EQ(day->PipDivisor, 100);
+    EXPECT_EQ(day->Model.PipDivisor, 100);
     EXPECT_EQ(ctx.FrmMoneyManager->PipFactor, 100) << "the money manager re-read the decimals";
     EXPECT_EQ(ctx.FrmOptions, nullptr);
 }
@@ -240,7 +240,7 @@ TEST_F(MainWindow, ClosingTheProgramWhileAWindowTeachesStopsItAndCloses)
     probe.stop();
     ASSERT_TRUE(asked);
     ASSERT_TRUE(teaching);
-    EXPECT_TRUE(teaching->NotCalculated);
+    EXPECT_TRUE(teaching->Model.NotCalculated());
     QTest::qWait(20);
     EXPECT_FALSE(ctx.Form1->isVisible()) << "the frame closed";
     EXPECT_TRUE(QDir(QString::fromStdString(folder.Path()))
@@ -260,7 +260,7 @@ TEST_F(MainWindow, ExitAsksEachCalculatedWindowItsCloseQuestion)
         for (int k = 1; k <= 20; ++k) {
             w->Edit(k)->setText(QString::number(1.3 + 0.001 * k, 'f', 4));
         }
-        w->NotCalculated = false;  // as after a Calculate
+        w->Model.MarkCalculated();  // as after a Calculate
     }
     dialogs.ExpectMessage("Information", "Do you want yo save data?", ui::MsgResult::Yes);
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("first.SAV")));
@@ -314,7 +314,7 @@ TEST_F(MainWindow, TheMoneyManagerTakesTheActiveWindowsSignal)
     calc.TakeProfitEdit->setText("70");
     calc.SetSeedSource(rt::Random::FixedSeed(4));
     calc.CalculateButtonClick();
-    ASSERT_EQ(calc.ShortSignal, 0);
+    ASSERT_EQ(calc.Model.ShortSignal, 0);
     ctx.FrmMoneyManager->ComboBox1->setCurrentIndex(1);  // "Short Term"
     EXPECT_EQ(ctx.FrmMoneyManager->OpenEdit->text(), "1.2000");
     EXPECT_EQ(ctx.FrmMoneyManager->LimitEdit->text(), "1.2070");

@@ -77,9 +77,9 @@ int main(int argc, char* argv[])
     if (argc > 4 && QString(argv[4]) == "calculate") {
         context.frmNeuralNetExtend->SetSeedSource(rt::Random::FixedSeed(2026));
         context.frmNeuralNetExtend->CalculateButtonClick();
-        std::printf("short %s (%s), long %s (%s)\n", kSignals[context.frmNeuralNetExtend->ShortSignal],
+        std::printf("short %s (%s), long %s (%s)\n", kSignals[context.frmNeuralNetExtend->Model.ShortSignal],
                     qPrintable(context.frmNeuralNetExtend->Label1->text()),
-                    kSignals[context.frmNeuralNetExtend->LongSignal],
+                    kSignals[context.frmNeuralNetExtend->Model.LongSignal],
                     qPrintable(context.frmNeuralNetExtend->Label2->text()));
     }
     for (QMdiSubWindow* sub : {form->MdiArea->currentSubWindow()}) {

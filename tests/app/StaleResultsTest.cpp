@@ -25,7 +25,7 @@ protected:
             w.Edit(11 + k)->setText(QString::number(1.3400 - 0.0008 * k, 'f', 4));
         }
         w.CalculateButtonClick();
-        ASSERT_FALSE(w.NotCalculated);
+        ASSERT_FALSE(w.Model.NotCalculated());
         ASSERT_FALSE(w.ResultsMarkedStale());
         ASSERT_FALSE(w.PaintBox2->isHidden());
     }
@@ -64,21 +64,21 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
         SCOPED_TRACE(c.name);
         TfrmNeuralNetExtend w{dialogs};
         Calculated(w);
-        const std::vector<double> shortBefore = w.ShortSeries.values();
-        const std::vector<double> longBefore = w.LongSeries.values();
+        const std::vector<double> shortBefore = w.Model.ShortSeries.values();
+        const std::vector<double> longBefore = w.Model.LongSeries.values();
         c.change(w);
-        EXPECT_TRUE(w.NotCalculated);
+        EXPECT_TRUE(w.Model.NotCalculated());
         // The shaded charts still draw the previous series, not new prices against the old scale.
-        EXPECT_EQ(w.ShortSeries.values(), shortBefore);
-        for (std::size_t k = 0; k < std::min(longBefore.size(), w.LongSeries.size()); ++k) {
-            EXPECT_EQ(w.LongSeries[k], longBefore[k]) << k;
+        EXPECT_EQ(w.Model.ShortSeries.values(), shortBefore);
+        for (std::size_t k = 0; k < std::min(longBefore.size(), w.Model.LongSeries.size()); ++k) {
+            EXPECT_EQ(w.Model.LongSeries[k], longBefore[k]) << k;
         }
         EXPECT_TRUE(w.ResultsMarkedStale());
         EXPECT_EQ(w.StaleNote->text(), "For the previous prices: press Calculate");
         EXPECT_FALSE(w.PaintBox1->isHidden()) << "the previous results stay visible";
         EXPECT_FALSE(w.Label1->text().isEmpty());
         w.CalculateButtonClick();  // no "allready calculated": it calculates
-        EXPECT_FALSE(w.NotCalculated);
+        EXPECT_FALSE(w.Model.NotCalculated());
         EXPECT_FALSE(w.ResultsMarkedStale());
     }
 }
@@ -93,8 +93,8 @@ TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
     w.Edit(1)->setText("1.2");
     EXPECT_FALSE(w.ResultsMarkedStale());
 
-    // A calculated file shows its own results; one saved before calculating leaves the earlier
-    // results marked.
+    // A calculated file shows its own results; one saved before calculating shows none, not the
+    // earlier window's; one saved after its inputs changed shows its results marked.
     Calculated(w);
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("done.SAV")));
     Click(w.SaveImage);
@@ -102,11 +102,19 @@ TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
     notDone.ShortPrices.fill("1.2000");
     std::ofstream(folder.File("todo.SAV"), std::ios::binary) << calc::CalcFileText(notDone);
     w.LoadFile(QString::fromStdString(folder.File("todo.SAV")));
-    EXPECT_TRUE(w.NotCalculated);
-    EXPECT_TRUE(w.ResultsMarkedStale());
-    w.LoadFile(QString::fromStdString(folder.File("done.SAV")));
-    EXPECT_FALSE(w.NotCalculated);
+    EXPECT_TRUE(w.Model.NotCalculated());
     EXPECT_FALSE(w.ResultsMarkedStale());
+    EXPECT_TRUE(w.PaintBox1->isHidden());
+    w.LoadFile(QString::fromStdString(folder.File("done.SAV")));
+    EXPECT_FALSE(w.Model.NotCalculated());
+    EXPECT_FALSE(w.ResultsMarkedStale());
+    w.Edit(1)->setText("1.3");
+    dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("changed.SAV")));
+    Click(w.SaveImage);
+    w.LoadFile(QString::fromStdString(folder.File("changed.SAV")));
+    EXPECT_TRUE(w.Model.NotCalculated());
+    EXPECT_TRUE(w.ResultsMarkedStale());
+    EXPECT_FALSE(w.Label1->text().isEmpty());
 }
 
 // A price file loaded over results and saved before Calculate gives the loaded prices back, not
@@ -116,18 +124,15 @@ TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
     TfrmNeuralNetExtend w{dialogs};
     Calculated(w);
     w.LoadFile(QString::fromStdString(CsvFile()));
-    const QStringList loaded = w.Memo5;
-    ASSERT_EQ(loaded.size(), 30);
+    const std::vector<double> loaded = w.Model.LongPriceList();
+    ASSERT_EQ(loaded.size(), 30u);
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("saved.SAV")));
     Click(w.SaveImage);
 
     TfrmNeuralNetExtend again{dialogs};
     again.LoadFile(QString::fromStdString(folder.File("saved.SAV")));
-    ASSERT_EQ(again.Memo5.size(), loaded.size());
-    for (int k = 0; k < loaded.size(); ++k) {
-        EXPECT_DOUBLE_EQ(again.Memo5[k].toDouble(), loaded[k].toDouble()) << k;
-    }
-    EXPECT_TRUE(again.NotCalculated);
+    EXPECT_EQ(again.Model.LongPriceList(), loaded);
+    EXPECT_TRUE(again.Model.NotCalculated());
 }
 
 }  // namespace

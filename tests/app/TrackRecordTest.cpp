@@ -99,7 +99,7 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
     backtest::TBacktestOptions options = window->Options();
     const std::vector<double> prices =
         prices::ReadPriceFile(folder.File("history.csv"), {}, std::numeric_limits<std::size_t>::max()).Prices;
-    ASSERT_EQ(prices, calc->History());
+    ASSERT_EQ(prices, calc->Model.History());
     const std::vector<backtest::TStepResult> expected = backtest::WalkForward(prices, options);
     const std::vector<backtest::TStepResult> shown = window->DoneSteps();
     ASSERT_EQ(shown.size(), expected.size());

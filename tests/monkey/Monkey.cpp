@@ -822,7 +822,7 @@ void Monkey::Quit()
     const bool held = context_.Form1->TeachingCounter->AnyTeaching();
     qsizetype calculated = 0;
     for (const TfrmNeuralNetExtend* calc : context_.Form1->Calculations()) {
-        calculated += calc->NotCalculated ? 0 : 1;
+        calculated += calc->Model.NotCalculated() ? 0 : 1;
     }
     const auto questions = [this] { return dialogs_.Messages.count("Information: Do you want yo save data?"); };
     const qsizetype asked = questions();

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "backtest/StepsFile.h"
 #include "backtest/TrackRecord.h"
-#include "calc/CalcFile.h"
-#include "calc/CalcRecord.h"
-#include "calc/CalculateInputs.h"
 #include "calc/SignalMath.h"
+#include "calc/model/Calculation.h"
 #include "calc/window/TeachingCounter.h"
 #include "neural/NeuralNetExtended.h"
 #include "runtime/Component.h"
@@ -35,8 +32,9 @@ class PictureButton;
 }  // namespace ui
 
 // The calculation window: two price rows, the trade parameters and the results of one
-// calculation, drawn as pictures over a fixed 1000 x 649 background.
-class TfrmNeuralNetExtend : public QWidget, public TCalcRecord {
+// calculation, drawn as pictures over a fixed 1000 x 649 background. It shows its Model: the
+// controls are the model's inputs, the model's results fill the result controls.
+class TfrmNeuralNetExtend : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBackgroundWidth = 1000;
@@ -59,6 +57,8 @@ public:
     std::function<void(const std::vector<double>&)> OnLongSeriesChanged;
     // The main window's Track record command, run by the Results panel's button.
     std::function<void()> OnTrackRecordCommand;
+
+    calc::TCalculation Model;
 
     // The two networks, short term and long term, owned by the window.
     rt::TComponent Components{nullptr};
@@ -125,23 +125,6 @@ public:
     ui::PictureButton* Image30;
     ui::PictureButton* Image31;
 
-    // The hidden price list, one price per line, oldest first.
-    QStringList Memo5;
-    // The close series of the file loaded last, oldest first: every price of a price file (back to
-    // the newest text that is no number), the long-term prices of a calculation file; empty after
-    // Clear and before any load.
-    const std::vector<double>& History() const { return history_; }
-    // Whether History is long enough for a track record; the hint that says why not otherwise.
-    bool TrackRecordPossible() const { return history_.size() >= backtest::kMinTrackRecordPrices; }
-    QString TrackRecordHint() const;
-    // The stop loss, take profit and decimals in the boxes; a text that is no number raises.
-    calc::TSignalSettings SignalSettings() const;
-    // The history and settings a track record made now would be of; none while a setting is no
-    // number.
-    std::optional<backtest::TTrackRecordKey> TrackRecordKey() const;
-    // What a track record of the window's history and settings is made of; raises while a setting
-    // is no number.
-    backtest::TTrackRecordInput TrackRecordInput() const;
     // The line under the results, shown while the history and settings are still those of `key`.
     void ShowTrackRecordLine(const backtest::TTrackRecordLine& line, const backtest::TTrackRecordKey& key);
     QLabel* TrackRecordLine;
@@ -163,6 +146,8 @@ public:
     void LoadFile(const QString& path);
     void MarketComboBoxChange();
     void TimeFrameComboBoxChange();
+    // What the settings file holds now for the time frame (after Options).
+    void TakeStoredOptions();
     void DecimalComboBoxPropertiesChange();
     void Edit1PropertiesChange();
     void Image15Click(ui::PictureButton* sender);
@@ -173,9 +158,6 @@ public:
     // The question when the user closes a calculated window; the window closes whatever the answer.
     void FormClose();
     void LoadSavFile(const std::string& fileName);
-    // Reads every input of a Calculate; a text that is not a number raises its conversion error
-    // before anything is written or taught.
-    calc::TCalculateInputs GatherInputs();
     // What a term's teaching gave: its output, or what it raised.
     struct TTermRun {
         std::optional<calc::TSignalOutput> Output;
@@ -187,8 +169,7 @@ public:
     TTermRuns TeachTerms(const calc::TCalculateInputs& inputs);
     // Put a term's results back, as they were shown when the terms ran one after the other: a
     // term's error is raised where its teaching would have raised it.
-    void CalculateShortTerm(const calc::TCalculateInputs& inputs, const TTermRun& run);
-    void CalculateLongTerm(const calc::TCalculateInputs& inputs, const TTermRun& run);
+    void CalculateTerm(calc::TTerm term, const calc::TCalculateInputs& inputs, const TTermRun& run);
     // The teaching under way ends at its next epoch, and its Calculate shows and writes nothing.
     void StopTeaching();
     void NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender);
@@ -201,7 +182,7 @@ public:
     // screen are marked as the previous prices' until the next Calculate.
     void MarkResultsStale();
 signals:
-    // A load or Clear replaced History.
+    // A load or Clear replaced the model's history.
     void historyChanged();
 
 public:
@@ -217,36 +198,35 @@ protected:
 private:
     class BusyScope;
     ui::DialogService& dialogs_;
-    // A box's text as a number; a bad text raises the conversion error that names it.
-    static double Price(const QLineEdit* edit);
-    static std::int32_t Whole(const QLineEdit* edit);
-    std::vector<double> RowPrices(int first) const;
     bool Locked() const { return counter_->AnyTeaching(); }
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
-    void ShowResult(bool shortTerm, const calc::TDecision& decision, double predicted);
+    // The texts of the model's results, and a term's pictures and chart.
+    void ShowResultTexts();
+    void ShowResult(bool shortTerm);
     // The large picture, the chart badge and the small icon of a signal (0, 1 or 2).
     void ShowSignalPictures(bool shortTerm, std::int32_t signal);
     // The chart, its help picture, the large picture and the icon of one series.
     void ShowResultArea(bool shortTerm, bool visible);
-    // What a calculation file holds of this window, and the display of a loaded one.
-    calc::TCalcFileRecord GatherCalcFile() const;
+    // The display of a loaded calculation file.
     void ShowLoadedResults();
     void PaintSeries(QPainter& canvas, QWidget* box, const WavUtils::TVector& series, const QPixmap& badge,
                      bool shortTerm);
-    // Every price box of the row starting at box `first` holds text.
-    bool RowComplete(int first) const;
     // Locks or frees the inputs as the lock says, and the picture save while this window teaches.
     void ApplyLock();
-    std::vector<double> history_;
-    std::uint64_t historyHash_ = backtest::PricesHash({});  // of history_, for the track record's key
-    // A new history: the Track record button and the main window's command follow.
-    void SetHistory(std::vector<double> prices);
-    std::optional<backtest::TTrackRecordKey> trackRecordKey_;  // of the line shown under the results
+    // The model has a new history: the Track record button and the main window's command follow.
+    void HistoryChanged();
+    // The model's inputs into the controls; their handlers take nothing back meanwhile.
+    void ShowInputs();
+    int showingInputs_ = 0;
+    // The time frame's stop loss, take profit and decimals from the settings file, into the model;
+    // whether any of them changed.
+    bool ReadTimeFrameOptions();
+    // A control's text or choice into the model; an input that changed marks the results stale.
+    void TakeInput(std::string& input, const QString& text);
+    void TakeChoice(std::int32_t& input, int index);
     std::unique_ptr<TTeachingCounter> ownLock_;
     TTeachingCounter* counter_;
     bool busy_ = false;
-    // Counts the price changes, so a change during a Calculate leaves the window not calculated.
-    std::uint64_t priceChanges_ = 0;
     std::vector<QWidget*> inputs_;
     // Shared with the workers of a Calculate.
     std::atomic<int> shortEpoch_{0};
@@ -255,17 +235,14 @@ private:
     // The user closed the window while it taught: it closes once the workers have stopped.
     bool closeWhenStopped_ = false;
 
-    void AddPrice(int first, QLineEdit* addEdit);
+    void AddPrice(calc::TTerm term, QLineEdit* addEdit);
 
     // --- loading price files ---
     enum class LoadOutcome { Loaded, Cancelled, Refused };
     LoadOutcome LoadFromFile();
     QString namedFile_;  // "name: " before the messages of a file not picked in the dialog
-    // Puts the prices of a file into the boxes, the price list and the long-term series.
-    void TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices);
     // Shows or hides the long-term row and the "From File" banner; loads nothing.
     void ShowInputMode(bool fromFile);
-    bool fromFileShown_ = false;
     QString fileToLoad_;
 
     // The parts of the window, built in this order over the background.
@@ -277,10 +254,8 @@ private:
     void BuildStaleMarks();
     void BuildTrackRecord();
     void ConnectHandlers();
-    // The results on screen belong to the inputs in the boxes.
-    void MarkResultsCurrent();
-    void HideStaleMarks();
-    bool resultsShown_ = false;
+    // The stale marks and the track record's line as the model's state says.
+    void ShowState();
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);
     QLineEdit* LineEdit(const QString& name, int left, int top, int width);
     QComboBox* ComboBox(const char* name, const QStringList& items, int current, int left, int top, int width);

@@ -5,7 +5,6 @@
 #include "calc/SignalPipeline.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/AppPaths.h"
-#include "runtime/Convert.h"
 #include "runtime/ParallelJobs.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
@@ -31,19 +30,6 @@ public:
 };
 
 }  // namespace
-
-double TfrmNeuralNetExtend::Price(const QLineEdit* edit) { return rt::StrToFloat(edit->text().toStdString()); }
-
-std::int32_t TfrmNeuralNetExtend::Whole(const QLineEdit* edit) { return rt::StrToInt(edit->text().toStdString()); }
-
-std::vector<double> TfrmNeuralNetExtend::RowPrices(int first) const
-{
-    std::vector<double> prices;
-    for (int k = first; k < first + kRowPrices; ++k) {
-        prices.push_back(Price(Edit(k)));
-    }
-    return prices;
-}
 
 // Marks the window as teaching for the time of a Calculate, whatever way the Calculate ends.
 class TfrmNeuralNetExtend::BusyScope {
@@ -82,8 +68,6 @@ void TfrmNeuralNetExtend::ApplyLock()
     LockNote->setVisible(!why.isEmpty());
 }
 
-TfrmNeuralNetExtend::~TfrmNeuralNetExtend() = default;
-
 void TfrmNeuralNetExtend::SetSeedSource(const rt::Random::TSeedSource& seeds)
 {
     NeuralNetExtended->Random.SeedSource = seeds;
@@ -99,60 +83,17 @@ void TfrmNeuralNetExtend::ApplyNetworkSettings(neural::TNeuralNetExtended& net)
     net.OnAfterTeach = [this](neural::TNeuralNetBP& sender) { NeuralNetExtendedAfterTeach(sender); };
 }
 
-bool TfrmNeuralNetExtend::RowComplete(int first) const
-{
-    for (int k = first; k < first + kRowPrices; ++k) {
-        if (Edit(k)->text().isEmpty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-calc::TCalculateInputs TfrmNeuralNetExtend::GatherInputs()
-{
-    const calc::TSignalSettings settings{Whole(StopLossEdit), Whole(TakeProfitEdit),
-                                         DecimalComboBox->currentIndex() + 1};
-    calc::TSignalRows rows;
-    if (RowComplete(1)) {
-        rows.Short = RowPrices(1);
-    }
-    if (RowComplete(11)) {
-        rows.Long = RowPrices(11);
-        // An empty price list takes the short-term boxes.
-        QStringList list = Memo5;
-        if (list.isEmpty()) {
-            for (int k = 1; k <= 10; ++k) {
-                list << Edit(k)->text();
-            }
-        }
-        if (ComboBox1->currentIndex() == 1) {
-            // Only the prices the long term learns from are read: an older text is never a reason
-            // to refuse.
-            const qsizetype n = std::min(list.size(), static_cast<qsizetype>(calc::kLongTermPrices));
-            rows.History.emplace();
-            for (qsizetype k = list.size() - n; k < list.size(); ++k) {
-                rows.History->push_back(rt::StrToFloat(list[k].toStdString()));
-            }
-        }
-        Memo5 = list;
-    }
-    calc::TCalculateInputs in = calc::CalculateInputsOf(settings, rows);
-    in.TimeFrame = TimeFrameComboBox->currentIndex();
-    return in;
-}
-
 void TfrmNeuralNetExtend::CalculateButtonClick()
 {
     if (Locked()) {
         return;
     }
-    if (!NotCalculated) {
+    if (!Model.NotCalculated()) {
         dialogs_.MessageBox(this, "Information", "Signal was allready calculated for this data",
                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
     }
-    const calc::TCalculateInputs inputs = GatherInputs();
+    const calc::TCalculateInputs inputs = Model.Inputs();
     try {
         for (const auto& input : {inputs.Short, inputs.Long}) {
             if (input) {
@@ -171,9 +112,9 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         return;
     }
     settings::WriteTimeFrameOptions(inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips, inputs.Decimals);
-    TimeFrameComboBoxChange();
+    ReadTimeFrameOptions();
     ResetResultDisplay();
-    const std::uint64_t changesBefore = priceChanges_;
+    const std::uint64_t changesBefore = Model.Changes();
     {
         BusyScope busy(*this);
         const TTermRuns runs = TeachTerms(inputs);
@@ -186,21 +127,18 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
             }
             return;
         }
-        CalculateShortTerm(inputs, runs[0]);
-        CalculateLongTerm(inputs, runs[1]);
+        CalculateTerm(calc::TTerm::Short, inputs, runs[0]);
+        CalculateTerm(calc::TTerm::Long, inputs, runs[1]);
     }
-    if (!(ShortTermNoData && LongTermNoData)) {
+    if (!(Model.ShortTermNoData && Model.LongTermNoData)) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         WriteSignalLog(rt::DataPath(calc::SignalLogFileName(local)));
     }
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
-    // Prices changed while teaching (only a program can do that) leave the window to be calculated.
-    NotCalculated = priceChanges_ != changesBefore;
-    if (!NotCalculated) {
-        MarkResultsCurrent();
-    }
+    Model.EndCalculate(changesBefore);
+    ShowState();
 }
 
 TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalculateInputs& inputs)
@@ -249,40 +187,21 @@ TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalc
     return runs;
 }
 
-void TfrmNeuralNetExtend::CalculateShortTerm(const calc::TCalculateInputs& inputs, const TTermRun& run)
+void TfrmNeuralNetExtend::CalculateTerm(calc::TTerm term, const calc::TCalculateInputs& inputs, const TTermRun& run)
 {
-    ShortTermNoData = !inputs.Short;
-    if (ShortTermNoData) {
+    Model.BeginTerm(term, inputs);
+    if (!(term == calc::TTerm::Short ? inputs.Short : inputs.Long)) {
         return;
     }
-    ShortInputs = WavUtils::TVector(inputs.Short->Series);
+    if (term == calc::TTerm::Long && OnLongSeriesChanged) {
+        OnLongSeriesChanged(Model.LongLoadedSeries.values());
+    }
     if (run.Error) {
         std::rethrow_exception(run.Error);
     }
-    const calc::TSignalOutput& out = *run.Output;
-    Decomposition = out.Decomposition;
-    ShortSmoothed = WavUtils::TVector(out.Taught);
-    ShortSeries = WavUtils::TVector(out.Series);
-    ShowResult(true, out.Decision, out.Predicted);
-}
-
-void TfrmNeuralNetExtend::CalculateLongTerm(const calc::TCalculateInputs& inputs, const TTermRun& run)
-{
-    LongTermNoData = !inputs.Long;
-    if (LongTermNoData) {
-        return;
-    }
-    LongLoadedSeries = WavUtils::TVector(inputs.Long->Series);
-    if (OnLongSeriesChanged) {
-        OnLongSeriesChanged(LongLoadedSeries.values());
-    }
-    LongInputs = LongLoadedSeries.Clone();
-    if (run.Error) {
-        std::rethrow_exception(run.Error);
-    }
-    const calc::TSignalOutput& out = *run.Output;
-    LongSeries = WavUtils::TVector(out.Series);
-    ShowResult(false, out.Decision, out.Predicted);
+    Model.EndTerm(term, *run.Output);
+    ShowResultTexts();
+    ShowResult(term == calc::TTerm::Short);
 }
 
 void TfrmNeuralNetExtend::NeuralNetExtendedEpochPassed(neural::TNeuralNetBP& sender)

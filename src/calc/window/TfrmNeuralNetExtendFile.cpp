@@ -3,16 +3,12 @@
 
 #include "calc/CalcFile.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
-#include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
-
-#include <utility>
 
 namespace {
 
@@ -20,50 +16,12 @@ const char* const kSaveFilter = "SAV (Corvatek)|*.SAV";
 
 }  // namespace
 
-calc::TCalcFileRecord TfrmNeuralNetExtend::GatherCalcFile() const
-{
-    calc::TCalcFileRecord record;
-    for (std::size_t k = 0; k < 10; ++k) {
-        record.ShortPrices[k] = Edit(static_cast<int>(k) + 1)->text().toStdString();
-        record.LongPrices[k] = Edit(static_cast<int>(k) + 11)->text().toStdString();
-    }
-    record.ShortAddText = ShortTermAddEdit->text().toStdString();
-    record.ShortSeries = ShortSeries.values();
-    record.LongSeries = LongSeries.values();
-    // The price list of a file is read back from its long-term series. Until Calculate runs, that
-    // series may still be the previous prices', so the loaded prices go in its place.
-    if (NotCalculated && fromFileShown_ && !Memo5.isEmpty()) {
-        record.LongSeries.clear();
-        for (const QString& price : Memo5) {
-            record.LongSeries.push_back(rt::StrToFloat(price.toStdString()));
-        }
-        record.LongSeries.push_back(0.0);
-    }
-    record.TimeFrame = TimeFrameComboBox->currentIndex();
-    record.Market = MarketComboBox->currentIndex();
-    record.Currency = CurrencyComboBox->currentIndex();
-    record.ShortSignal = ShortSignal;
-    record.LongSignal = LongSignal;
-    record.StopLossShortText = StopLossShortStaticText->text().toStdString();
-    record.TakeProfitShortText = TakeProfitShortStaticText->text().toStdString();
-    record.PredictedPriceShortText = PredictedPriceShortStaticText->text().toStdString();
-    record.StopLossLongText = StopLossLongStaticText->text().toStdString();
-    record.TakeProfitLongText = TakeProfitLongStaticText->text().toStdString();
-    record.PredictedPriceLongText = PredictedPriceLongStaticText->text().toStdString();
-    record.ShortPercentText = Label1->text().toStdString();
-    record.LongPercentText = Label2->text().toStdString();
-    record.ShortTermNoData = !RowComplete(1);
-    record.LongTermNoData = !RowComplete(11);
-    record.NotCalculated = NotCalculated;
-    return record;
-}
-
 void TfrmNeuralNetExtend::SaveButtonClick()
 {
     if (busy_) {
         return;
     }
-    if (!RowComplete(1) && !RowComplete(11)) {
+    if (!Model.RowComplete(calc::TTerm::Short) && !Model.RowComplete(calc::TTerm::Long)) {
         dialogs_.MessageBox(this, "Save information", "Please input or load the data before saving file",
                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return;
@@ -72,11 +30,10 @@ void TfrmNeuralNetExtend::SaveButtonClick()
     if (file.isEmpty()) {
         return;
     }
-    const calc::TCalcFileRecord record = GatherCalcFile();
+    const calc::TCalcFileRecord record = Model.Record();
     // The earlier file is replaced only by a whole new one; a failed save changes nothing here.
     calc::SaveCalcFile(file.toStdString(), record);
-    ShortTermNoData = record.ShortTermNoData;
-    LongTermNoData = record.LongTermNoData;
+    Model.Saved(record, QFileInfo(file).fileName().toStdString());
     setWindowTitle("Calculate - " + QFileInfo(file).fileName());
 }
 
@@ -84,52 +41,23 @@ void TfrmNeuralNetExtend::LoadSavFile(const std::string& fileName)
 {
     // Read whole before anything changes: a file that cannot be read leaves the window as it was.
     const calc::TCalcFileRecord record = calc::LoadCalcFile(fileName);
-    for (std::size_t k = 0; k < 10; ++k) {
-        Edit(static_cast<int>(k) + 1)->setText(QString::fromStdString(record.ShortPrices[k]));
-        Edit(static_cast<int>(k) + 11)->setText(QString::fromStdString(record.LongPrices[k]));
+    const std::int32_t timeFrame = Model.TimeFrame;
+    Model.TakeOverRecord(record, QFileInfo(QString::fromStdString(fileName)).fileName().toStdString());
+    if (Model.TimeFrame != timeFrame) {
+        ReadTimeFrameOptions();
     }
-    ShortTermAddEdit->setText(QString::fromStdString(record.ShortAddText));
-    ShortSeries = WavUtils::TVector(record.ShortSeries);
-    LongSeries = WavUtils::TVector(record.LongSeries);
-    Memo5.clear();
-    std::vector<double> history;
-    for (const std::string& price : calc::LongPriceList(record)) {
-        Memo5 << QString::fromStdString(price);
-        double value = 0;
-        if (rt::TryStrToFloat(price, value)) {
-            history.push_back(value);
-        } else {
-            history.clear();  // the history runs back to the newest text that is no number
-        }
-    }
-    SetHistory(std::move(history));
-    // A list index the lists do not have (a file edited by hand or from a newer version) leaves
-    // that list as it is, instead of a blank list that would store settings for no time frame.
-    for (const auto& [list, index] :
-         {std::pair{TimeFrameComboBox, record.TimeFrame}, std::pair{MarketComboBox, record.Market},
-          std::pair{CurrencyComboBox, record.Currency}}) {
-        if (index >= 0 && index < list->count()) {
-            list->setCurrentIndex(index);
-        }
-    }
-    ShortSignal = record.ShortSignal;
-    LongSignal = record.LongSignal;
-    StopLossShortStaticText->setText(QString::fromStdString(record.StopLossShortText));
-    TakeProfitShortStaticText->setText(QString::fromStdString(record.TakeProfitShortText));
-    PredictedPriceShortStaticText->setText(QString::fromStdString(record.PredictedPriceShortText));
-    StopLossLongStaticText->setText(QString::fromStdString(record.StopLossLongText));
-    TakeProfitLongStaticText->setText(QString::fromStdString(record.TakeProfitLongText));
-    PredictedPriceLongStaticText->setText(QString::fromStdString(record.PredictedPriceLongText));
-    Label1->setText(QString::fromStdString(record.ShortPercentText));
-    Label2->setText(QString::fromStdString(record.LongPercentText));
-    ShortTermNoData = record.ShortTermNoData;
-    LongTermNoData = record.LongTermNoData;
-    NotCalculated = record.NotCalculated;
+    ShowInputs();
+    ShowResultTexts();
+    HistoryChanged();
 }
 
 void TfrmNeuralNetExtend::ShowLoadedResults()
 {
-    if (NotCalculated) {
+    if (Model.NotCalculated()) {
+        // Results on screen from before belong to neither the file nor its prices.
+        ShowResultArea(true, false);
+        ShowResultArea(false, false);
+        ShowState();
         return;
     }
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
@@ -140,14 +68,14 @@ void TfrmNeuralNetExtend::ShowLoadedResults()
         // A chart needs a price and the predicted one to draw a step.
         ShowResultArea(shortTerm, !noData && series.size() >= 2);
     };
-    show(true, ShortTermNoData, ShortSignal, ShortSeries);
-    show(false, LongTermNoData, LongSignal, LongSeries);
-    MarkResultsCurrent();
+    show(true, Model.ShortTermNoData, Model.ShortSignal, Model.ShortSeries);
+    show(false, Model.LongTermNoData, Model.LongSignal, Model.LongSeries);
+    ShowState();
 }
 
 void TfrmNeuralNetExtend::FormClose()
 {
-    if (NotCalculated) {
+    if (Model.NotCalculated()) {
         return;
     }
     if (dialogs_.MessageBox(this, "Information", "Do you want yo save data?", ui::MsgIcon::Information,

@@ -3,7 +3,6 @@
 
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "prices/PriceFile.h"
-#include "runtime/Convert.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
 
@@ -24,25 +23,23 @@ const char* const kNewestFirstNotice = "The file ran newest first: its top lines
 
 }  // namespace
 
-void TfrmNeuralNetExtend::ShowInputMode(bool fromFile)
+void TfrmNeuralNetExtend::LoadButtonClick()
 {
-    for (int k = 11; k <= 20; ++k) {
-        Edit(k)->setVisible(!fromFile);
+    if (Locked()) {
+        return;
     }
-    LongTermAddEdit->setVisible(!fromFile);
-    Image14->setVisible(!fromFile);
-    Image34->setVisible(fromFile);
-    Label3->setVisible(fromFile);
-    NewestFirstLabel->setVisible(fromFile && !NewestFirstLabel->text().isEmpty());
-    ComboBox1->raise();
-    fromFileShown_ = fromFile;
+    if (ComboBox1->currentIndex() == 1) {
+        ComboBox1PropertiesChange();
+    } else {
+        ComboBox1->setCurrentIndex(1);
+    }
 }
 
 void TfrmNeuralNetExtend::ComboBox1PropertiesChange()
 {
     const bool fromFile = ComboBox1->currentIndex() == 1;
     // What a load that fails puts back; the mode list's handler is not run again for it.
-    const bool wasFromFile = fromFileShown_;
+    const bool wasFromFile = Model.FromFile;
     const QString caption = windowTitle();
     const QPoint place = ComboBox1->pos();
     const auto restore = [&] {
@@ -118,8 +115,13 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
                             ui::MsgIcon::Information, ui::MsgButtons::Ok);
         return LoadOutcome::Refused;
     }
-    TakeOverPrices(loaded.Texts, loaded.Prices);
-    SetHistory(std::move(loaded.History));
+    Model.TakeOverPrices(loaded.Prices, std::move(loaded.History), QFileInfo(file).fileName().toStdString());
+    ShowInputs();
+    ShowState();
+    HistoryChanged();
+    if (OnLongSeriesChanged) {
+        OnLongSeriesChanged(Model.LongLoadedSeries.values());
+    }
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;
@@ -135,29 +137,4 @@ void TfrmNeuralNetExtend::LoadFile(const QString& path)
         namedFile_.clear();
     });
     LoadButtonClick();
-}
-
-void TfrmNeuralNetExtend::TakeOverPrices(const std::vector<std::string>& texts, const std::vector<double>& prices)
-{
-    Memo5.clear();
-    for (const std::string& text : texts) {
-        Memo5 << QString::fromStdString(text);
-    }
-    const std::size_t n = prices.size();
-    for (std::size_t k = 0; k < 10; ++k) {
-        const QString text = QString::fromStdString(rt::FormatPrice(prices[n - 10 + k], Decimals));
-        Edit(static_cast<int>(k) + 1)->setText(text);
-        Edit(static_cast<int>(k) + 11)->setText(text);
-    }
-    LongTermNoData = false;
-    LongLoadedSeries = WavUtils::TVector(prices);
-    LongInputs = LongLoadedSeries.Clone();
-    // Results on screen keep their long-term series (their shaded chart draws it) until Calculate
-    // sizes it anew; without results it takes the new size at once.
-    if (!resultsShown_) {
-        LongSeries = WavUtils::TVector(n + 1);
-    }
-    if (OnLongSeriesChanged) {
-        OnLongSeriesChanged(LongLoadedSeries.values());
-    }
 }
