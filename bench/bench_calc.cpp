@@ -30,6 +30,9 @@
 
 namespace {
 
+// The benchmarks' files go in a temporary folder made by main.
+rt::TAppPaths benchPaths;
+
 // Prices as the window holds them: five decimals.
 std::vector<double> Prices(int count, double start)
 {
@@ -92,7 +95,7 @@ void BM_Calculate(benchmark::State& state)
     dialogs.OnUnexpected = [&state](const ui::ScriptedDialogService::Call& call) {
         state.SkipWithError(("a dialog appeared during Calculate: " + call.text.toStdString()).c_str());
     };
-    TfrmNeuralNetExtend window(dialogs);
+    TfrmNeuralNetExtend window(dialogs, benchPaths);
     window.show();
     for (int k = 0; k < 10; ++k) {
         window.Edit(k + 1)->setText(QString::number(kShort[static_cast<std::size_t>(k)], 'f', 5));
@@ -126,8 +129,8 @@ void BM_CalculateBareTeaching(benchmark::State& state)
     calc::ApplySignalNetworkSettings(shortNet);
     calc::ApplySignalNetworkSettings(longNet);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calc::RunSignalPipeline(shortNet, shortInput, rt::ExecutablePath("1.txt")).Predicted);
-        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, rt::ExecutablePath("2.txt")).Predicted);
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(shortNet, shortInput, benchPaths.DataPath("1.txt")).Predicted);
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, benchPaths.DataPath("2.txt")).Predicted);
     }
 }
 BENCHMARK(BM_CalculateBareTeaching)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -140,7 +143,7 @@ void BM_CalculateLongTermAlone(benchmark::State& state)
     neural::TNeuralNetExtended longNet(nullptr);
     calc::ApplySignalNetworkSettings(longNet);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, rt::ExecutablePath("2.txt")).Predicted);
+        benchmark::DoNotOptimize(calc::RunSignalPipeline(longNet, longInput, benchPaths.DataPath("2.txt")).Predicted);
     }
 }
 BENCHMARK(BM_CalculateLongTermAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -158,7 +161,7 @@ void BM_TrackRecord(benchmark::State& state)
             out << "2020.01.02,10:00,1,1,1," << QString::number(price, 'f', 5).toStdString() << ",100\n";
         }
     }
-    TfrmNeuralNetExtend calcWindow(dialogs);
+    TfrmNeuralNetExtend calcWindow(dialogs, benchPaths);
     dialogs.FileAnswers.push_back(path);
     calcWindow.LoadButtonClick();
     double firstMs = 0;
@@ -208,7 +211,7 @@ int main(int argc, char** argv)
     ui::Application application(argc, argv, eventErrorBoxes);
     ui::InitArtworkResources();
     QTemporaryDir folder;
-    rt::SetExecutableDirOverride(folder.path().toStdString());
+    benchPaths = rt::AppPathsIn(folder.path().toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -57,10 +57,10 @@ int main(int argc, char** argv)
     const long calculates = std::max(10L, argc > 1 ? std::atol(argv[1]) : 1000);
     const long windows = argc > 2 ? std::atol(argv[2]) : 200;
     QTemporaryDir folder;
-    rt::SetExecutableDirOverride(folder.path().toStdString());
+    const rt::TAppPaths paths = rt::AppPathsIn(folder.path().toStdString());
 
     {
-        TfrmNeuralNetExtend w(dialogs);
+        TfrmNeuralNetExtend w(dialogs, paths);
         w.show();
         Type(w, 1.3300);
         long afterTen = 0;
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
                     calculates, afterTen, calculates, end, end - afterTen, HeapInUseKb() - heapAfterTen);
     }
 
-    TAppContext context(dialogs);
+    TAppContext context(dialogs, paths);
     TForm1* main = context.CreateWindows();
     main->show();
     // The window of start-up goes first, so that the count starts from a frame without one.

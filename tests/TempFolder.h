@@ -7,18 +7,16 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh folder that stands in for the executable's folder during one test.
+// A fresh folder that stands in for the program's folders during one test.
 class TempFolder {
 public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "corvatek-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
-        rt::SetExecutableDirOverride(path_);
     }
     ~TempFolder()
     {
-        rt::SetExecutableDirOverride("");
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
@@ -27,6 +25,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return path_; }
+    // The folder as the executable's and the data folder.
+    rt::TAppPaths Paths() const { return rt::AppPathsIn(path_); }
     std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
     std::string Read(const std::string& name) const { return rt::ReadFileText(File(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }

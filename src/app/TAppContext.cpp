@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "money/window/TFrmMoneyManager.h"
+#include "settings/TimeFrameOptions.h"
 
 #include <QLineEdit>
 
@@ -28,7 +29,7 @@ TForm1* TAppContext::CreateWindows()
     };
     FrmSupportLines = new TFrmSupportLines(Dialogs, Form1, chartSource);
     FrmSetLinesPeriod = FrmSupportLines->PeriodDialog;
-    FrmMoneyManager = new TFrmMoneyManager(Dialogs, Form1);
+    FrmMoneyManager = new TFrmMoneyManager(Dialogs, settings::SettingsFilePath(Paths), Form1);
     // The order prices come from the active calculation window's signal.
     FrmMoneyManager->SignalSource = [this](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
         const TfrmNeuralNetExtend* calc = Form1 != nullptr ? Form1->ActiveCalculation() : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/AppPaths.h"
 #include "runtime/Random.h"
 
 class TForm1;
@@ -16,11 +17,11 @@ class DialogService;
 }  // namespace ui
 
 // What the program's windows share, made by the start-up code: the dialog service (the Qt one in
-// the program, a scripted one in tests) and the windows created at start-up. The windows go with
-// the context.
+// the program, a scripted one in tests), the program's folders (tests give a temporary one) and
+// the windows created at start-up. The windows go with the context.
 class TAppContext {
 public:
-    explicit TAppContext(ui::DialogService& dialogs) : Dialogs(dialogs) {}
+    TAppContext(ui::DialogService& dialogs, rt::TAppPaths paths) : Dialogs(dialogs), Paths(std::move(paths)) {}
     ~TAppContext();
     TAppContext(const TAppContext&) = delete;
     TAppContext& operator=(const TAppContext&) = delete;
@@ -31,6 +32,8 @@ public:
     void DestroyWindows();
 
     ui::DialogService& Dialogs;
+    // Where the settings file, the training files and the signal logs are kept, and the help file.
+    const rt::TAppPaths Paths;
     // Handed to every calculation window the main window makes: where its networks' reseeds come
     // from (empty, the program's choice, is the clock).
     rt::Random::TSeedSource SeedSource;

@@ -8,7 +8,7 @@
 #include "calc/window/TFrmTrackRecord.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "money/window/TFrmMoneyManager.h"
-#include "runtime/AppPaths.h"
+#include "settings/TimeFrameOptions.h"
 #include "settings/window/TFrmOptions.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
@@ -157,7 +157,7 @@ QList<TfrmNeuralNetExtend*> TForm1::Calculations() const
 
 TfrmNeuralNetExtend* TForm1::new1Click()
 {
-    auto* calc = new TfrmNeuralNetExtend(dialogs_, TeachingCounter);
+    auto* calc = new TfrmNeuralNetExtend(dialogs_, context_.Paths, TeachingCounter);
     calc->SetSeedSource(context_.SeedSource);
     calc->setAttribute(Qt::WA_DeleteOnClose);
     calc->OnOptionsCommand = [this] { Options2Click(); };
@@ -381,7 +381,7 @@ void TForm1::Options2Click()
         return;  // the windows' boxes are locked while a Calculate runs
     }
     {
-        TFrmOptions dialog(dialogs_, this);
+        TFrmOptions dialog(dialogs_, settings::SettingsFilePath(context_.Paths), this);
         context_.FrmOptions = &dialog;
         dialogs_.Exec(dialog);
         context_.FrmOptions = nullptr;
@@ -401,7 +401,7 @@ void TForm1::DetailedInstructions1Click()
 {
     // A help file placed next to the program goes to the desktop as it always did; otherwise the
     // program's own help opens.
-    const std::string helpFile = rt::ExecutablePath("vantrellhelp.chm");
+    const std::string helpFile = context_.Paths.ExecutablePath("vantrellhelp.chm");
     if (QFileInfo::exists(QString::fromStdString(helpFile))) {
         dialogs_.ShellOpen(this, QString::fromStdString(helpFile));
         return;
@@ -421,7 +421,7 @@ void TForm1::Copyrights1Click()
 {
     bool helpAsked = false;
     {
-        TFrmAbout about(dialogs_, this);
+        TFrmAbout about(dialogs_, context_.Paths.DataDir, this);
         about.OnHelp = [&] { helpAsked = true; };
         context_.FrmAbout = &about;
         dialogs_.Exec(about);

@@ -1,6 +1,5 @@
 #include "app/TFrmAbout.h"
 
-#include "runtime/AppPaths.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
 
@@ -10,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmAbout::TFrmAbout(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
+TFrmAbout::TFrmAbout(ui::DialogService& dialogs, const std::string& dataDir, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs)
 {
     setObjectName("FrmAbout");
     setWindowTitle("Copyrights");
@@ -35,7 +35,7 @@ TFrmAbout::TFrmAbout(ui::DialogService& dialogs, QWidget* parent) : QDialog(pare
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [this](const QString& url) { dialogs_.ShellOpen(this, url); });
     auto* files = new QLabel(QString("Settings and signal logs are kept in:<br><tt>%1</tt>")
-                                 .arg(QString::fromStdString(rt::DataDir()).toHtmlEscaped()),
+                                 .arg(QString::fromStdString(dataDir).toHtmlEscaped()),
                              this);
     files->setObjectName("FilesLabel");
     files->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -11,7 +11,8 @@ class DialogService;
 class TFrmAbout : public QDialog {
     Q_OBJECT
 public:
-    TFrmAbout(ui::DialogService& dialogs, QWidget* parent);
+    // Names `dataDir` as where the program keeps its files.
+    TFrmAbout(ui::DialogService& dialogs, const std::string& dataDir, QWidget* parent);
     static constexpr const char* kSite = "https://www.corvatek.example/";
     // Run when the user asks for the help from here; the dialog closes first.
     std::function<void()> OnHelp;

@@ -52,10 +52,10 @@ int main(int argc, char* argv[])
     ui::Application application(argc, argv, dialogs);
     DescribeCommandLine(options);
     options.process(application);
-    rt::SetUserDataDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(),
-                       CORVATEK_INSTALL_BINDIR);
     ui::InitArtworkResources();
-    TAppContext context(dialogs);
+    TAppContext context(
+        dialogs, rt::ProgramPaths(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(),
+                                  CORVATEK_INSTALL_BINDIR));
     TForm1* mainWindow = context.CreateWindows();
     mainWindow->showMaximized();
     if (const QStringList files = options.positionalArguments(); !files.isEmpty()) {

@@ -46,7 +46,7 @@ auto ForFile(const std::string& file, Body body) -> decltype(body())
     }
 }
 
-calc::TSignalSettings Settings(const TCommandLine& options)
+calc::TSignalSettings Settings(const TCommandLine& options, const rt::TAppPaths& paths)
 {
     const auto index = static_cast<std::size_t>(options.TimeFrame);
     calc::TSignalSettings result;
@@ -54,7 +54,7 @@ calc::TSignalSettings Settings(const TCommandLine& options)
     result.TakeProfitPips = settings::kDefaultTakeProfit[index];
     if (options.SettingsFile.empty()) {
         // As in the window, a missing settings file stands for the defaults.
-        settings::ReadTimeFrameOptions(settings::SettingsFilePath(), options.TimeFrame, result.StopLossPips,
+        settings::ReadTimeFrameOptions(settings::SettingsFilePath(paths), options.TimeFrame, result.StopLossPips,
                                        result.TakeProfitPips, result.Decimals);
     } else {
         // A file named on the command line that cannot be read is a mistake, not a wish for defaults.
@@ -92,9 +92,9 @@ std::string PricesText(std::size_t count) { return std::to_string(count) + (coun
 
 }  // namespace
 
-void RunSignal(const TCommandLine& options, std::ostream& out)
+void RunSignal(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out)
 {
-    const calc::TSignalSettings settings = Settings(options);
+    const calc::TSignalSettings settings = Settings(options, paths);
     const std::uint64_t* seed = options.Seed ? &*options.Seed : nullptr;
     std::vector<TFileSignals> files;
     for (const std::string& file : options.Files) {
@@ -118,11 +118,11 @@ void RunSignal(const TCommandLine& options, std::ostream& out)
     }
 }
 
-void RunBacktest(const TCommandLine& options, std::ostream& out)
+void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out)
 {
     const std::string& file = options.Files.front();
     backtest::TBacktestOptions test;
-    test.Settings = Settings(options);
+    test.Settings = Settings(options, paths);
     test.Step = options.Step;
     test.Horizon = options.Horizon;
     test.Jobs = options.Jobs > 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());

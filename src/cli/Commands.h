@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "runtime/AppPaths.h"
 
 #include <iosfwd>
 #include <string>
@@ -9,10 +10,11 @@
 // file, the steps file) raises rt::Exception with the file as given and ": " before the reason.
 namespace cli {
 
-// Reads the price files, writes their signals to `out` in the format asked for.
-void RunSignal(const TCommandLine& options, std::ostream& out);
+// Reads the price files, writes their signals to `out` in the format asked for. Without --settings
+// the settings file is the window's, in the data folder of `paths`.
+void RunSignal(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out);
 // Runs the walk-forward test, writes its summary to `out` and the steps to --export-csv's file.
-void RunBacktest(const TCommandLine& options, std::ostream& out);
+void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out);
 // Reads the steps files of a test's shards, writes the test's summary to `out` and all its steps
 // to --export-csv's file, as one run of the whole test would.
 void RunMerge(const TCommandLine& options, std::ostream& out);

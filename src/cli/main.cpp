@@ -21,14 +21,14 @@ int main(int argc, char** argv)
         default:
             // The settings file the window uses: beside the executable, or in the user's data folder
             // once installed.
-            rt::SetUserDataDir(cli::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
-                               CORVATEK_INSTALL_BINDIR);
+            const rt::TAppPaths paths = rt::ProgramPaths(
+                cli::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), CORVATEK_INSTALL_BINDIR);
             switch (options.Command) {
             case cli::TCommand::Signal:
-                cli::RunSignal(options, std::cout);
+                cli::RunSignal(options, paths, std::cout);
                 break;
             case cli::TCommand::Backtest:
-                cli::RunBacktest(options, std::cout);
+                cli::RunBacktest(options, paths, std::cout);
                 break;
             case cli::TCommand::Merge:
                 cli::RunMerge(options, std::cout);

@@ -8,23 +8,6 @@
 namespace rt {
 
 namespace {
-std::string& Override()
-{
-    static std::string folder;
-    return folder;
-}
-
-std::string& UserDataDir()
-{
-    static std::string folder;
-    return folder;
-}
-
-std::string& InstalledDir()
-{
-    static std::string folder;
-    return folder;
-}
 
 bool SameFolder(const std::string& a, const std::string& b)
 {
@@ -41,11 +24,20 @@ bool WritableFolder(const std::string& folder)
 }
 }  // namespace
 
-std::string ExecutableDir()
+std::string TAppPaths::ExecutablePath(const std::string& fileName) const
 {
-    if (!Override().empty()) {
-        return Override();
-    }
+    return (std::filesystem::path(ExecutableDir) / fileName).string();
+}
+
+std::string TAppPaths::DataPath(const std::string& fileName) const
+{
+    return (std::filesystem::path(DataDir) / fileName).string();
+}
+
+TAppPaths AppPathsIn(const std::string& folder) { return {folder, folder}; }
+
+std::string RunningExecutableDir()
+{
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
@@ -53,13 +45,6 @@ std::string ExecutableDir()
     }
     return exe.parent_path().string();
 }
-
-std::string ExecutablePath(const std::string& fileName)
-{
-    return (std::filesystem::path(ExecutableDir()) / fileName).string();
-}
-
-void SetExecutableDirOverride(const std::string& folder) { Override() = folder; }
 
 std::string ChooseDataDir(const std::string& executableDir, const std::string& userDataDir,
                           const std::string& installedDir)
@@ -72,14 +57,10 @@ std::string ChooseDataDir(const std::string& executableDir, const std::string& u
     return userDataDir;
 }
 
-std::string DataDir() { return ChooseDataDir(ExecutableDir(), UserDataDir(), InstalledDir()); }
-
-std::string DataPath(const std::string& fileName) { return (std::filesystem::path(DataDir()) / fileName).string(); }
-
-void SetUserDataDir(const std::string& folder, const std::string& installedDir)
+TAppPaths ProgramPaths(const std::string& userDataDir, const std::string& installedDir)
 {
-    UserDataDir() = folder;
-    InstalledDir() = installedDir;
+    const std::string executableDir = RunningExecutableDir();
+    return {executableDir, ChooseDataDir(executableDir, userDataDir, installedDir)};
 }
 
 }  // namespace rt

@@ -10,12 +10,7 @@ namespace {
 const char* const kSection = "Main";
 }
 
-std::string SettingsFilePath() { return rt::DataPath("SYS"); }
-
-void ReadTimeFrameOptions(std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit, std::int32_t& decimals)
-{
-    ReadTimeFrameOptions(SettingsFilePath(), index, stopLoss, takeProfit, decimals);
-}
+std::string SettingsFilePath(const rt::TAppPaths& paths) { return paths.DataPath("SYS"); }
 
 void ReadTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t& stopLoss, std::int32_t& takeProfit,
                           std::int32_t& decimals)
@@ -45,9 +40,10 @@ void ReadTimeFrameOptions(const rt::TIniSection& main, std::int32_t index, std::
     }
 }
 
-void WriteTimeFrameOptions(std::int32_t index, std::int32_t stopLoss, std::int32_t takeProfit, std::int32_t decimals)
+void WriteTimeFrameOptions(const std::string& path, std::int32_t index, std::int32_t stopLoss, std::int32_t takeProfit,
+                           std::int32_t decimals)
 {
-    const rt::TIniFile ini(SettingsFilePath());
+    const rt::TIniFile ini(path);
     const std::string suffix = rt::IntToStr(index);
     // One replacement of the file for the three keys: never half of them written.
     ini.WriteStrings(kSection, {{"StopLoss" + suffix, rt::IntToStr(stopLoss)},

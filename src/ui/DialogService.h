@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 class QDialog;
@@ -13,9 +14,22 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
+// What the guards have met of errors that left a handler or an event. It is kept with the dialog
+// service that reports them: each kind of error is reported once through it, and the random-action
+// test requires no fault and no foreign error.
+struct TGuardFaults {
+    int ForeignErrors = 0;   // a library's exception, whose text the user would see unexplained
+    int EventFaults = 0;     // caught outside any handler's own guard (a paint, a resize, any event)
+    QString LastEventFault;  // the class of the window and the message of the latest of those
+    QSet<QString> Reported;  // the event faults reported so far
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
+
+    // Events run on the window thread only, so the guards need no lock here.
+    TGuardFaults Faults;
 
     virtual MsgResult MessageBox(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
                                  MsgButtons buttons) = 0;

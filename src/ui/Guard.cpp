@@ -4,42 +4,30 @@
 #include "ui/DialogService.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QTimer>
-#include <atomic>
 #include <exception>
 
 namespace ui {
 
 namespace {
 
-std::atomic<int> foreignErrors{0};
-std::atomic<int> eventFaults{0};
-QString lastEventFault;  // events run on the GUI thread only
-
 // The error's message; a library's own exception also counts as a foreign error.
-QString MessageOf(std::exception_ptr error)
+QString MessageOf(std::exception_ptr error, TGuardFaults& faults)
 {
     try {
         std::rethrow_exception(std::move(error));
     } catch (const rt::Exception& e) {
         return QString::fromStdString(e.Message());
     } catch (const std::exception& e) {
-        ++foreignErrors;
+        ++faults.ForeignErrors;
         return QString::fromUtf8(e.what());
     } catch (...) {
-        ++foreignErrors;
+        ++faults.ForeignErrors;
         return "Unknown error";
     }
 }
 
 }  // namespace
-
-int ForeignErrorCount() { return foreignErrors.load(); }
-
-int EventFaultCount() { return eventFaults.load(); }
-
-QString LastEventFault() { return lastEventFault; }
 
 bool GuardedEvent(QObject* receiver, DialogService& dialogs, const std::function<void()>& handler)
 {
@@ -47,14 +35,14 @@ bool GuardedEvent(QObject* receiver, DialogService& dialogs, const std::function
         handler();
         return true;
     } catch (...) {
-        ++eventFaults;
-        const QString message = MessageOf(std::current_exception());
-        static QSet<QString> reported;
+        TGuardFaults& faults = dialogs.Faults;
+        ++faults.EventFaults;
+        const QString message = MessageOf(std::current_exception(), faults);
         const QString key =
             QString::fromLatin1(receiver != nullptr ? receiver->metaObject()->className() : "") + ": " + message;
-        lastEventFault = key;
-        if (!reported.contains(key)) {
-            reported.insert(key);
+        faults.LastEventFault = key;
+        if (!faults.Reported.contains(key)) {
+            faults.Reported.insert(key);
             QWidget* parent =
                 receiver != nullptr && receiver->isWidgetType() ? static_cast<QWidget*>(receiver)->window() : nullptr;
             // The report goes with the window, so a window's dialog service need live no longer than
@@ -75,7 +63,7 @@ bool Guarded(QWidget* parent, DialogService& dialogs, const std::function<void()
         handler();
         return true;
     } catch (...) {
-        message = MessageOf(std::current_exception());
+        message = MessageOf(std::current_exception(), dialogs.Faults);
     }
     dialogs.MessageBox(parent, kApplicationTitle, message, MsgIcon::Error, MsgButtons::Ok);
     return false;

@@ -14,18 +14,8 @@ inline constexpr const char* kApplicationTitle = "Corvatek";
 
 // Runs an event handler; an error that escapes it is shown through `dialogs` in the application's
 // default error box (caption "Corvatek", error icon, the error's message) and goes no further.
-// Returns false then.
+// Returns false then. A library's exception is also counted in dialogs.Faults.
 bool Guarded(QWidget* parent, DialogService& dialogs, const std::function<void()>& handler);
-
-// Errors that reached the guard as a library's exception rather than one of the program's own,
-// whose text the user would see unexplained; the random-action test requires none.
-int ForeignErrorCount();
-
-// Faults caught outside any handler's own guard (a paint, a resize, any event); the random-action
-// test requires none.
-int EventFaultCount();
-// The class of the window and the message of the latest of those faults.
-QString LastEventFault();
 
 // Runs what an event of `receiver` does, where no dialog may open (a paint would be re-entered by
 // the dialog's own painting): an error is counted and reported once, after the event, by the

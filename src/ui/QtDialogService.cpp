@@ -130,11 +130,10 @@ bool QtDialogService::InputBox(QWidget* parent, const QString& caption, const QS
 QString QtDialogService::OpenFileName(QWidget* parent, const QString& filter)
 {
     // The entry chosen last, and the folder, are offered again next time.
-    static QHash<QString, QString> chosenFilter;
-    QString selected = chosenFilter.value(filter);
+    QString selected = chosenFilter_.value(filter);
     QString file = QFileDialog::getOpenFileName(parent, QString(), LastFolder(), ToQtFileFilter(filter), &selected);
     if (!file.isEmpty()) {
-        chosenFilter.insert(filter, selected);
+        chosenFilter_.insert(filter, selected);
         RememberFolderOf(file);
     }
     return file;

@@ -2,6 +2,7 @@
 
 #include "ui/DialogService.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace ui {
@@ -24,6 +25,9 @@ public:
     void ShellOpen(QWidget* owner, const QString& path) override;
     void BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs) override;
     int Exec(QDialog& dialog) override;
+
+private:
+    QHash<QString, QString> chosenFilter_;  // the entry last chosen in an open dialog of each filter
 };
 
 }  // namespace ui

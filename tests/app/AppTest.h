@@ -14,5 +14,5 @@ protected:
         ctx.Form1->show();
     }
 
-    TAppContext ctx{dialogs};
+    TAppContext ctx{dialogs, folder.Paths()};
 };

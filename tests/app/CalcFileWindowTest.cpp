@@ -58,7 +58,7 @@ protected:
 
 TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecomputed)
 {
-    TfrmNeuralNetExtend saved{dialogs};
+    TfrmNeuralNetExtend saved{dialogs, folder.Paths()};
     Fill(saved, 1, 1.3300, 0.0010);
     Fill(saved, 11, 1.3400, -0.0010);
     saved.ShortTermAddEdit->setText("1.3399");
@@ -71,7 +71,7 @@ TEST_F(CalcFileWindow, ACalculatedWindowComesBackWithItsResultsAndNothingIsRecom
     EXPECT_NE(text.find("SumSignal_210="), std::string::npos);
     EXPECT_EQ(text.find("SumSignal_211="), std::string::npos);
 
-    TfrmNeuralNetExtend loaded{dialogs};
+    TfrmNeuralNetExtend loaded{dialogs, folder.Paths()};
     loaded.SetSeedSource(rt::Random::FixedSeed(21));
     Load(loaded, "calc.SAV");
     EXPECT_EQ(loaded.windowTitle(), "Calculate - calc.SAV");
@@ -124,7 +124,7 @@ TEST_F(CalcFileWindow, LoadingTakesTheTimeFrameWithThisMachinesSettings)
         r.Market = 2;
         r.ShortSignal = 0;
     });
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     Load(w, "hour.SAV");
     EXPECT_EQ(w.TimeFrameComboBox->currentText(), "1 Hour");
     EXPECT_EQ(w.StopLossEdit->text(), "77");
@@ -144,7 +144,7 @@ TEST_F(CalcFileWindow, ListIndexesTheListsDoNotHaveLeaveThemAsTheyAre)
         r.Market = -1;
         r.Currency = 99;
     });
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     const QString timeFrame = w.TimeFrameComboBox->currentText();
     const QString market = w.MarketComboBox->currentText();
     const QString currency = w.CurrencyComboBox->currentText();
@@ -160,7 +160,7 @@ TEST_F(CalcFileWindow, ListIndexesTheListsDoNotHaveLeaveThemAsTheyAre)
 // window keeps its prices, results, mode and caption.
 TEST_F(CalcFileWindow, FilesThatAreNotWholeCalculationFilesChangeNothing)
 {
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     Fill(w, 1, 1.3300, 0.0010);
     Fill(w, 11, 1.3400, -0.0010);
     w.CalculateButtonClick();
@@ -199,7 +199,7 @@ TEST_F(CalcFileWindow, FilesThatAreNotWholeCalculationFilesChangeNothing)
 
 TEST_F(CalcFileWindow, SavingNeedsARowAndAFailedSaveLosesNothing)
 {
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     dialogs.ExpectMessage("Save information", "Please input or load the data before saving file");
     QTest::mouseClick(w.SaveImage, Qt::LeftButton);
 
@@ -223,7 +223,7 @@ TEST_F(CalcFileWindow, AnImportOfFiveHundredPricesSavesFiftyOneLongTermValues)
         csv += "2008.01.02,10:00,1,1,1," + std::to_string(1.2 + 0.0001 * i) + ",100\r\n";
     }
     std::ofstream(folder.File("prices.csv"), std::ios::binary) << csv;
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     Load(w, "prices.csv");
     Save(w, "import.SAV");
     const std::string text = folder.Read("import.SAV");
@@ -234,7 +234,7 @@ TEST_F(CalcFileWindow, AnImportOfFiveHundredPricesSavesFiftyOneLongTermValues)
 TEST_F(CalcFileWindow, ClosingACalculatedWindowOffersToSave)
 {
     const auto calculated = [this] {
-        auto* w = new TfrmNeuralNetExtend(dialogs);
+        auto* w = new TfrmNeuralNetExtend(dialogs, folder.Paths());
         w->setAttribute(Qt::WA_DeleteOnClose);
         Fill(*w, 1, 1.3300, 0.0010);
         w->Model.MarkCalculated();  // as after a Calculate

@@ -56,7 +56,7 @@ protected:
     }
 
     TTeachingCounter lock;
-    TfrmNeuralNetExtend w{dialogs, &lock};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths(), &lock};
 };
 
 TEST_F(Calculate, RisingRowsGiveBuyWithTheLevelsAroundTheCurrentPrice)
@@ -172,7 +172,7 @@ TEST_F(Calculate, TheCommandLineGivesTheWindowsNumbersForTheSameLoadedHistoryAnd
         }
         const std::string name = "history" + std::to_string(count) + ".csv";
         std::ofstream(folder.File(name), std::ios::binary) << csv;
-        TfrmNeuralNetExtend window{dialogs, &lock};
+        TfrmNeuralNetExtend window{dialogs, folder.Paths(), &lock};
         window.SetSeedSource(rt::Random::FixedSeed(777));
         dialogs.FileAnswers.push_back(QString::fromStdString(folder.File(name)));
         window.LoadButtonClick();
@@ -392,8 +392,8 @@ TEST_F(Calculate, TooFewLoadedPricesAreRefusedBeforeAnythingIsWritten)
 // and the results belong to the prices read when Calculate was pressed.
 TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtPrices)
 {
-    TfrmNeuralNetExtend other{dialogs, &lock};
-    TfrmNeuralNetExtend apart{dialogs};  // with a lock of its own
+    TfrmNeuralNetExtend other{dialogs, folder.Paths(), &lock};
+    TfrmNeuralNetExtend apart{dialogs, folder.Paths()};  // with a lock of its own
     other.SetSeedSource(rt::Random::FixedSeed(777));
     apart.SetSeedSource(rt::Random::FixedSeed(777));
     Fill(1, Line(1.3300, 0.0010));
@@ -437,7 +437,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
                 EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
             }
         }
-        const TfrmNeuralNetExtend opened{dialogs, &lock};
+        const TfrmNeuralNetExtend opened{dialogs, folder.Paths(), &lock};
         EXPECT_FALSE(opened.Image12->isEnabled()) << "opened while another window teaches";
         EXPECT_TRUE(apart.Image12->isEnabled()) << "another lock";
 
@@ -493,7 +493,7 @@ TEST_F(Calculate, WhileTeachingEveryInputIsLockedAndTheResultsBelongToTheTaughtP
 // of the stopped teaching is shown or written, and no training file stays behind.
 TEST_F(Calculate, ClosingTheWindowWhileItTeachesStopsItsWorkersAndClosesIt)
 {
-    QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(dialogs, &lock);
+    QPointer<TfrmNeuralNetExtend> closing = new TfrmNeuralNetExtend(dialogs, folder.Paths(), &lock);
     closing->SetSeedSource(rt::Random::FixedSeed(777));
     closing->setAttribute(Qt::WA_DeleteOnClose);
     // Fifty loaded prices keep the long term teaching for a while.

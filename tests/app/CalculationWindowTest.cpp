@@ -19,7 +19,7 @@ protected:
     TfrmNeuralNetExtend& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TfrmNeuralNetExtend>(dialogs);
+            window_ = std::make_unique<TfrmNeuralNetExtend>(dialogs, folder.Paths());
         }
         return *window_;
     }

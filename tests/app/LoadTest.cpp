@@ -65,7 +65,7 @@ protected:
                 w.windowTitle()};
     }
 
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     std::vector<double> chart;
 };
 

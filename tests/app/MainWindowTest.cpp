@@ -502,7 +502,7 @@ TEST_F(MainWindow, NewStepsDownAndRightAndTheWindowMenuListsEveryWindow)
 
 TEST_F(MainWindow, EveryListShowsItsLongestEntryWhole)
 {
-    TFrmOptions options(dialogs, ctx.Form1);
+    TFrmOptions options(dialogs, folder.File("SYS"), ctx.Form1);
     QList<QComboBox*> boxes;
     for (QWidget* window :
          std::initializer_list<QWidget*>{ctx.frmNeuralNetExtend, ctx.FrmSupportLines, ctx.FrmSetLinesPeriod,

@@ -34,9 +34,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir folder;  // settings of a fresh installation
-    rt::SetExecutableDirOverride(folder.path().toStdString());
     ui::InitArtworkResources();
-    TAppContext context(dialogs);
+    TAppContext context(dialogs, rt::AppPathsIn(folder.path().toStdString()));
     TForm1* form = context.CreateWindows();
     const QStringList size = QString(argc > 2 ? argv[2] : "1280x800").split('x');
     form->resize(size.value(0).toInt(), size.value(1).toInt());

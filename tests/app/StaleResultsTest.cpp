@@ -62,7 +62,7 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmNeuralNetExtend w{dialogs};
+        TfrmNeuralNetExtend w{dialogs, folder.Paths()};
         Calculated(w);
         const std::vector<double> shortBefore = w.Model.ShortSeries.values();
         const std::vector<double> longBefore = w.Model.LongSeries.values();
@@ -85,7 +85,7 @@ TEST_F(StaleResults, EveryInputTheResultsDependOnMarksThemAndCalculateRunsAgain)
 
 TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
 {
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     Calculated(w);
     Click(w.Image9);  // Clear: no results, nothing to mark
     EXPECT_TRUE(w.PaintBox1->isHidden());
@@ -121,7 +121,7 @@ TEST_F(StaleResults, ClearAndCalculationFilesDecideWhatIsShown)
 // the previous results' long-term series.
 TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
 {
-    TfrmNeuralNetExtend w{dialogs};
+    TfrmNeuralNetExtend w{dialogs, folder.Paths()};
     Calculated(w);
     w.LoadFile(QString::fromStdString(CsvFile()));
     const std::vector<double> loaded = w.Model.LongPriceList();
@@ -129,7 +129,7 @@ TEST_F(StaleResults, AFileSavedBeforeCalculatingKeepsTheLoadedPrices)
     dialogs.FileAnswers.push_back(QString::fromStdString(folder.File("saved.SAV")));
     Click(w.SaveImage);
 
-    TfrmNeuralNetExtend again{dialogs};
+    TfrmNeuralNetExtend again{dialogs, folder.Paths()};
     again.LoadFile(QString::fromStdString(folder.File("saved.SAV")));
     EXPECT_EQ(again.Model.LongPriceList(), loaded);
     EXPECT_TRUE(again.Model.NotCalculated());

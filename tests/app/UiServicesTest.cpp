@@ -204,7 +204,7 @@ TEST_F(EventGuard, AnErrorInAPaintIsReportedOnceAfterThePaint)
         ++paints;
         throw std::runtime_error("nothing to draw with");
     };
-    const int before = ui::EventFaultCount();
+    const int before = dialogs.Faults.EventFaults;
     dialogs.ExpectMessage(ui::kApplicationTitle, "nothing to draw with");
     window.show();
     for (int n = 0; n < 3; ++n) {
@@ -212,6 +212,6 @@ TEST_F(EventGuard, AnErrorInAPaintIsReportedOnceAfterThePaint)
         QApplication::processEvents();
     }
     EXPECT_GE(paints, 3);
-    EXPECT_EQ(ui::EventFaultCount() - before, paints);
+    EXPECT_EQ(dialogs.Faults.EventFaults - before, paints);
     EXPECT_EQ(dialogs.Of("message").size(), 1u);
 }

@@ -128,10 +128,10 @@ TEST(KillDuringSave, SettingsKeepEveryTimeFrameWhole)
 {
     TempFolder folder;
     for (std::int64_t n = 0; n < settings::kTimeFrameCount; ++n) {
-        killtest::WriteSettingsVersion(n);
+        killtest::WriteSettingsVersion(folder.File("SYS"), n);
     }
-    const auto figures = KillRepeatedly(
-        "settings", folder, settings::SettingsFilePath(), [](const std::string& text, std::int64_t first) {
+    const auto figures =
+        KillRepeatedly("settings", folder, folder.File("SYS"), [](const std::string& text, std::int64_t first) {
             const rt::TIniSection main = rt::TIniFile::ParseSection(text, "Main");
             std::int32_t newest = -1;
             for (std::int32_t index = 0; index < settings::kTimeFrameCount; ++index) {
@@ -146,7 +146,7 @@ TEST(KillDuringSave, SettingsKeepEveryTimeFrameWhole)
             return newest >= first && main.Integer("Decimals", -1) == newest % 5 + 1 && text.ends_with("\r\n");
         });
     EXPECT_EQ(figures.Whole, kKills);
-    killtest::WriteSettingsVersion(7);
+    killtest::WriteSettingsVersion(folder.File("SYS"), 7);
     EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
 }
 

@@ -44,9 +44,9 @@ inline calc::TLogSection LogVersion(std::int64_t n, bool shortTerm)
 inline std::string LogText(std::int64_t n) { return calc::SignalLogText(LogVersion(n, true), LogVersion(n, false)); }
 
 // Settings version n writes time frame n % 7: stop loss n, take profit n + 1, decimals n % 5 + 1.
-inline void WriteSettingsVersion(std::int64_t n)
+inline void WriteSettingsVersion(const std::string& path, std::int64_t n)
 {
-    settings::WriteTimeFrameOptions(static_cast<std::int32_t>(n % settings::kTimeFrameCount),
+    settings::WriteTimeFrameOptions(path, static_cast<std::int32_t>(n % settings::kTimeFrameCount),
                                     static_cast<std::int32_t>(n), static_cast<std::int32_t>(n + 1),
                                     static_cast<std::int32_t>(n % 5 + 1));
 }

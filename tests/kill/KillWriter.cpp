@@ -17,12 +17,11 @@ int main(int argc, char** argv)
     }
     const std::string kind = argv[1];
     const std::string folder = argv[2];
-    rt::SetExecutableDirOverride(folder);
     const std::int64_t first = std::atoll(argv[3]);
     const int ready = std::atoi(argv[4]);
     for (std::int64_t n = first;; ++n) {
         if (kind == "settings") {
-            killtest::WriteSettingsVersion(n);
+            killtest::WriteSettingsVersion(settings::SettingsFilePath(rt::AppPathsIn(folder)), n);
         } else if (kind == "calc") {
             calc::SaveCalcFile(folder + "/prices.sav", killtest::CalcVersion(n));
         } else if (kind == "log") {

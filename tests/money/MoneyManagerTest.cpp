@@ -87,7 +87,7 @@ protected:
     TFrmMoneyManager& Window()
     {
         if (!window_) {
-            window_ = std::make_unique<TFrmMoneyManager>(dialogs);
+            window_ = std::make_unique<TFrmMoneyManager>(dialogs, folder.File("SYS"));
             window_->SignalSource = [this](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
                 if (!calculation.Open) {
                     return std::nullopt;
@@ -216,7 +216,7 @@ TEST_F(MoneyManager, ShowingReadsTheDecimalsCentredOnItsParentAndStaysModeless)
     QWidget parent;
     parent.setGeometry(50, 40, 600, 500);
     parent.show();
-    TFrmMoneyManager& w = *new TFrmMoneyManager(dialogs, &parent);
+    TFrmMoneyManager& w = *new TFrmMoneyManager(dialogs, folder.File("SYS"), &parent);
     w.show();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

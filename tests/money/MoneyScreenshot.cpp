@@ -22,9 +22,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir folder;  // settings of a fresh installation: 4 decimals
-    rt::SetExecutableDirOverride(folder.path().toStdString());
     ui::InitArtworkResources();
-    TFrmMoneyManager window(dialogs);
+    TFrmMoneyManager window(dialogs, (folder.path() + "/SYS").toStdString());
     window.show();
     if (argc > 2 && QString(argv[2]) == "standard") {
         window.ComboBox2->setCurrentIndex(1);

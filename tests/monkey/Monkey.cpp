@@ -101,15 +101,14 @@ void Trigger(const TForm1& form, const char* action)
 Monkey::Monkey(std::uint64_t seed, std::string folder, TActions actions)
     : seed_(seed), folder_(std::move(folder)), actions_(actions), random_(seed), dialogs_(random_)
 {
-    rt::SetExecutableDirOverride(folder_);
     context_.SeedSource = rt::Random::FixedSeed(seed);
     dialogs_.SaveFolder = QString::fromStdString(folder_);
     dialogs_.OnExec = [this](QDialog& dialog) { return Exec(dialog); };
     WriteFixtures();
     StartProgram();
     figures_.StartRssKb = figures_.PeakRssKb = ResidentKb();
-    foreignErrors_ = ui::ForeignErrorCount();
-    eventFaults_ = ui::EventFaultCount();
+    foreignErrors_ = dialogs_.Faults.ForeignErrors;
+    eventFaults_ = dialogs_.Faults.EventFaults;
 }
 
 void Monkey::StartProgram()
@@ -135,7 +134,6 @@ Monkey::~Monkey()
     }
     context_.DestroyWindows();
     QApplication::processEvents();
-    rt::SetExecutableDirOverride("");
 }
 
 void Monkey::WriteFixtures()
@@ -223,12 +221,12 @@ void Monkey::Fail(const std::string& why)
 
 bool Monkey::Check()
 {
-    if (ui::ForeignErrorCount() != foreignErrors_) {
+    if (dialogs_.Faults.ForeignErrors != foreignErrors_) {
         Fail("an error box showed a library's text: " +
              (dialogs_.Messages.isEmpty() ? std::string() : dialogs_.Messages.back().toStdString()));
     }
-    if (ui::EventFaultCount() != eventFaults_) {
-        Fail("an error left an event of a window: " + ui::LastEventFault().toStdString());
+    if (dialogs_.Faults.EventFaults != eventFaults_) {
+        Fail("an error left an event of a window: " + dialogs_.Faults.LastEventFault.toStdString());
     }
     std::erase_if(probes_, [](const QPointer<TickProbe>& probe) { return probe.isNull(); });
     for (const auto& probe : probes_) {

@@ -96,7 +96,7 @@ private:
     TActions actions_;
     std::mt19937_64 random_;
     MonkeyDialogs dialogs_;
-    TAppContext context_{dialogs_};
+    TAppContext context_{dialogs_, rt::AppPathsIn(folder_)};
     std::vector<QPointer<TickProbe>> probes_;  // each goes with its chart
     double level_ = 1.33;                      // the price level a plausible typed price is near
     int depth_ = 0;                            // nested modal windows

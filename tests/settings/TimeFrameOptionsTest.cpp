@@ -17,13 +17,13 @@ TEST(TimeFrameOptions, DefaultsWithoutASettingsFile)
     TempFolder folder;
     for (int index = 0; index < 7; ++index) {
         std::int32_t stopLoss = -9, takeProfit = -9, decimals = -9;
-        ReadTimeFrameOptions(index, stopLoss, takeProfit, decimals);
+        ReadTimeFrameOptions(folder.File("SYS"), index, stopLoss, takeProfit, decimals);
         EXPECT_EQ(stopLoss, settings::kDefaultStopLoss[static_cast<std::size_t>(index)]);
         EXPECT_EQ(takeProfit, settings::kDefaultTakeProfit[static_cast<std::size_t>(index)]);
         EXPECT_EQ(decimals, 4);
     }
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
-    ReadTimeFrameOptions(3, stopLoss, takeProfit, decimals);
+    ReadTimeFrameOptions(folder.File("SYS"), 3, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 50);
     EXPECT_EQ(takeProfit, 70);
     EXPECT_FALSE(folder.Exists("SYS")) << "reading creates nothing";
@@ -32,12 +32,12 @@ TEST(TimeFrameOptions, DefaultsWithoutASettingsFile)
 TEST(TimeFrameOptions, WriteStoresOneTimeFrameAndTheSharedDecimals)
 {
     TempFolder folder;
-    WriteTimeFrameOptions(1, 25, 35, 4);
-    WriteTimeFrameOptions(5, -3, 120, 2);
+    WriteTimeFrameOptions(folder.File("SYS"), 1, 25, 35, 4);
+    WriteTimeFrameOptions(folder.File("SYS"), 5, -3, 120, 2);
     EXPECT_EQ(folder.Read("SYS"),
               "[Main]\r\nStopLoss1=25\r\nTakeProfit1=35\r\nDecimals=2\r\nStopLoss5=-3\r\nTakeProfit5=120\r\n");
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
-    ReadTimeFrameOptions(1, stopLoss, takeProfit, decimals);
+    ReadTimeFrameOptions(folder.File("SYS"), 1, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 25);
     EXPECT_EQ(takeProfit, 35);
     EXPECT_EQ(decimals, 2) << "one decimals value for every time frame";
@@ -48,17 +48,17 @@ TEST(TimeFrameOptions, IndexesOutsideTheListKeepTheCallersValues)
     TempFolder folder;
     for (int index : {7, -1}) {
         std::int32_t stopLoss = 11, takeProfit = 22, decimals = 0;
-        ReadTimeFrameOptions(index, stopLoss, takeProfit, decimals);
+        ReadTimeFrameOptions(folder.File("SYS"), index, stopLoss, takeProfit, decimals);
         EXPECT_EQ(stopLoss, 11);
         EXPECT_EQ(takeProfit, 22);
     }
-    WriteTimeFrameOptions(-1, 5, 6, 3);
-    WriteTimeFrameOptions(7, 8, 9, 3);
+    WriteTimeFrameOptions(folder.File("SYS"), -1, 5, 6, 3);
+    WriteTimeFrameOptions(folder.File("SYS"), 7, 8, 9, 3);
     const std::string text = folder.Read("SYS");
     EXPECT_NE(text.find("StopLoss-1=5\r\nTakeProfit-1=6"), std::string::npos);
     EXPECT_NE(text.find("StopLoss7=8\r\nTakeProfit7=9"), std::string::npos);
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
-    ReadTimeFrameOptions(-1, stopLoss, takeProfit, decimals);
+    ReadTimeFrameOptions(folder.File("SYS"), -1, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 5);
 }
 
@@ -81,7 +81,7 @@ TEST(TimeFrameOptions, SettingsThatCannotBeTrustedReadAsDefaults)
         TempFolder folder;
         std::ofstream(folder.File("SYS"), std::ios::binary) << c.text;
         std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
-        ReadTimeFrameOptions(1, stopLoss, takeProfit, decimals);
+        ReadTimeFrameOptions(folder.File("SYS"), 1, stopLoss, takeProfit, decimals);
         EXPECT_EQ(stopLoss, c.stopLoss) << c.text;
         EXPECT_EQ(takeProfit, c.takeProfit) << c.text;
         EXPECT_EQ(decimals, c.decimals) << c.text;
@@ -91,10 +91,11 @@ TEST(TimeFrameOptions, SettingsThatCannotBeTrustedReadAsDefaults)
     TempFolder folder;
     std::filesystem::create_directory(folder.File("SYS"));
     std::int32_t stopLoss = 0, takeProfit = 0, decimals = 0;
-    ReadTimeFrameOptions(3, stopLoss, takeProfit, decimals);
+    ReadTimeFrameOptions(folder.File("SYS"), 3, stopLoss, takeProfit, decimals);
     EXPECT_EQ(stopLoss, 50);
     EXPECT_EQ(decimals, 4);
-    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(3, 1, 2, 3), "Unable to write to " + folder.File("SYS"));
+    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(folder.File("SYS"), 3, 1, 2, 3),
+                 "Unable to write to " + folder.File("SYS"));
 }
 
 TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
@@ -105,7 +106,8 @@ TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
     std::filesystem::permissions(folder.File("SYS"), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read |
                                                          std::filesystem::perms::others_read);
-    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(1, 20, 30, 4), "Unable to write to " + folder.File("SYS"));
+    EXPECT_ERROR(rt::EWriteError, WriteTimeFrameOptions(folder.File("SYS"), 1, 20, 30, 4),
+                 "Unable to write to " + folder.File("SYS"));
     EXPECT_EQ(folder.Read("SYS"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
               1)
@@ -118,18 +120,17 @@ TEST(TimeFrameOptions, AnInstalledProgramKeepsItsSettingsInTheUsersDataFolder)
     TempFolder user;  // stands in for the user's data folder
     const std::string data = user.File("Corvatek");
     std::filesystem::permissions(user.Path(), std::filesystem::perms::all);
-    rt::SetExecutableDirOverride(program.Path());
-    rt::SetUserDataDir(data);
 
-    EXPECT_EQ(rt::DataDir(), program.Path()) << "a copy run from its own folder keeps its files beside it";
+    EXPECT_EQ(rt::ChooseDataDir(program.Path(), data), program.Path())
+        << "a copy run from its own folder keeps its files beside it";
     WithReadOnlyFolder(program.Path(), [&] {
-        EXPECT_EQ(rt::DataDir(), data);
-        WriteTimeFrameOptions(2, 33, 44, 3);
+        const rt::TAppPaths paths{program.Path(), rt::ChooseDataDir(program.Path(), data)};
+        EXPECT_EQ(paths.DataDir, data);
+        WriteTimeFrameOptions(settings::SettingsFilePath(paths), 2, 33, 44, 3);
     });
     // Where an installation puts the program, even a user who may write there keeps the files apart.
-    rt::SetUserDataDir(data, program.Path());
-    EXPECT_EQ(rt::DataDir(), data);
-    rt::SetUserDataDir("");
+    EXPECT_EQ(rt::ChooseDataDir(program.Path(), data, program.Path()), data);
+    EXPECT_EQ(rt::ChooseDataDir(program.Path(), ""), program.Path()) << "no user folder known";
     EXPECT_FALSE(program.Exists("SYS"));
     EXPECT_EQ(rt::ReadFileText(data + "/SYS"), "[Main]\r\nStopLoss2=33\r\nTakeProfit2=44\r\nDecimals=3\r\n");
 }

@@ -102,7 +102,7 @@ void TfrmNeuralNetExtend::TakeChoice(std::int32_t& input, int index)
 bool TfrmNeuralNetExtend::ReadTimeFrameOptions()
 {
     std::int32_t decimals = Model.Decimals;
-    settings::ReadTimeFrameOptions(Model.TimeFrame, Model.StopLossPips, Model.TakeProfitPips, decimals);
+    settings::ReadTimeFrameOptions(settingsFile_, Model.TimeFrame, Model.StopLossPips, Model.TakeProfitPips, decimals);
     const std::string stopLoss = std::to_string(Model.StopLossPips);
     const std::string takeProfit = std::to_string(Model.TakeProfitPips);
     const bool decimalsChanged = decimals != Model.Decimals;

@@ -5,6 +5,7 @@
 #include "calc/model/Calculation.h"
 #include "calc/window/TeachingCounter.h"
 #include "neural/NeuralNetExtended.h"
+#include "runtime/AppPaths.h"
 #include "runtime/Component.h"
 
 #include <QPixmap>
@@ -43,9 +44,10 @@ public:
     static constexpr QPoint kComboBox1Manual{304, 112};
     static constexpr QPoint kComboBox1Banner{432, 139};
 
+    // The settings file, the training files and the signal logs go in the data folder of `paths`.
     // Without a lock the window has one of its own.
-    explicit TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingCounter* lock = nullptr,
-                                 QWidget* parent = nullptr);
+    TfrmNeuralNetExtend(ui::DialogService& dialogs, rt::TAppPaths paths, TTeachingCounter* lock = nullptr,
+                        QWidget* parent = nullptr);
     ~TfrmNeuralNetExtend() override;
 
     // Commands of the main window that the window's own pictures run.
@@ -198,6 +200,8 @@ protected:
 private:
     class BusyScope;
     ui::DialogService& dialogs_;
+    const rt::TAppPaths paths_;
+    const std::string settingsFile_;
     bool Locked() const { return counter_->AnyTeaching(); }
     void ApplyNetworkSettings(neural::TNeuralNetExtended& net);
     // The texts of the model's results, and a term's pictures and chart.

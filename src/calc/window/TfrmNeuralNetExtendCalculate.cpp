@@ -4,7 +4,6 @@
 #include "calc/SignalNetwork.h"
 #include "calc/SignalPipeline.h"
 #include "calc/window/TfrmNeuralNetExtend.h"
-#include "runtime/AppPaths.h"
 #include "runtime/ParallelJobs.h"
 #include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
@@ -111,7 +110,8 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
                             ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
     }
-    settings::WriteTimeFrameOptions(inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips, inputs.Decimals);
+    settings::WriteTimeFrameOptions(settingsFile_, inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips,
+                                    inputs.Decimals);
     ReadTimeFrameOptions();
     ResetResultDisplay();
     const std::uint64_t changesBefore = Model.Changes();
@@ -134,7 +134,7 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        WriteSignalLog(rt::DataPath(calc::SignalLogFileName(local)));
+        WriteSignalLog(paths_.DataPath(calc::SignalLogFileName(local)));
     }
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
     Model.EndCalculate(changesBefore);
@@ -149,8 +149,8 @@ TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalc
     const int terms = static_cast<int>(inputs.Short.has_value()) + static_cast<int>(inputs.Long.has_value());
     ProgressBar1->setValue(0);
     ProgressBar1->setMaximum(calc::kSignalEpochs * std::max(terms, 1));
-    const std::string shortFile = rt::DataPath("1.txt");
-    const std::string longFile = rt::DataPath("2.txt");
+    const std::string shortFile = paths_.DataPath("1.txt");
+    const std::string longFile = paths_.DataPath("2.txt");
     TTermRuns runs;
     std::vector<std::function<void()>> jobs;
     std::vector<std::size_t> termOfJob;

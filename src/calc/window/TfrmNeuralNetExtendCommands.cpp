@@ -98,7 +98,8 @@ void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
     }
     Model.SetDecimals(DecimalComboBox->currentIndex() + 1);
     const calc::TSignalSettings settings = Model.Settings();
-    settings::WriteTimeFrameOptions(Model.TimeFrame, settings.StopLossPips, settings.TakeProfitPips, Model.Decimals);
+    settings::WriteTimeFrameOptions(settingsFile_, Model.TimeFrame, settings.StopLossPips, settings.TakeProfitPips,
+                                    Model.Decimals);
     MarkResultsStale();
     if (OnDecimalsChanged) {
         OnDecimalsChanged();

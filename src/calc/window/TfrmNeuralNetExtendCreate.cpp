@@ -1,6 +1,7 @@
 // The calculation window put together: its parts, its handlers, and its closing.
 
 #include "calc/window/TfrmNeuralNetExtend.h"
+#include "settings/TimeFrameOptions.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 #include "ui/PaintBox.h"
@@ -12,8 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, TTeachingCounter* lock, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), ownLock_(lock == nullptr ? std::make_unique<TTeachingCounter>() : nullptr),
+TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, rt::TAppPaths paths, TTeachingCounter* lock,
+                                         QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), paths_(std::move(paths)), settingsFile_(settings::SettingsFilePath(paths_)),
+      ownLock_(lock == nullptr ? std::make_unique<TTeachingCounter>() : nullptr),
       counter_(lock == nullptr ? ownLock_.get() : lock)
 {
     setObjectName("frmNeuralNetExtend");

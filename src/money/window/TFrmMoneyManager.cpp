@@ -58,7 +58,8 @@ void CloseHelpBalloon()
 
 }  // namespace
 
-TFrmMoneyManager::TFrmMoneyManager(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
+TFrmMoneyManager::TFrmMoneyManager(ui::DialogService& dialogs, std::string settingsFile, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile))
 {
     setObjectName("FrmMoneyManager");
     setWindowTitle("Money Manager");
@@ -260,7 +261,7 @@ void TFrmMoneyManager::FormShow()
     std::int32_t stopLoss = 0;
     std::int32_t takeProfit = 0;
     std::int32_t decimals = settings::kDefaultDecimals;
-    settings::ReadTimeFrameOptions(0, stopLoss, takeProfit, decimals);
+    settings::ReadTimeFrameOptions(settingsFile_, 0, stopLoss, takeProfit, decimals);
     ManagerDecimals = decimals;
     PipFactor = rt::PipDivisorFor(decimals);
 }

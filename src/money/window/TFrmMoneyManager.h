@@ -29,7 +29,8 @@ public:
     static constexpr int kClientWidth = 521;
     static constexpr int kClientHeight = 266;
 
-    explicit TFrmMoneyManager(ui::DialogService& dialogs, QWidget* parent = nullptr);
+    // Takes the decimals from the settings file at `settingsFile`.
+    TFrmMoneyManager(ui::DialogService& dialogs, std::string settingsFile, QWidget* parent = nullptr);
     ~TFrmMoneyManager() override;
 
     // The short-term and long-term signals of the active calculation window. Without it, or
@@ -110,6 +111,7 @@ protected:
 
 private:
     ui::DialogService& dialogs_;
+    const std::string settingsFile_;
     // A field as a whole number or a number; a bad text raises the conversion error naming it.
     static std::int32_t Whole(const QLineEdit* edit);
     static double Number(const QLineEdit* edit);

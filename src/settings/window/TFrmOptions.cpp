@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 #include <limits>
 
-TFrmOptions::TFrmOptions(ui::DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
+TFrmOptions::TFrmOptions(ui::DialogService& dialogs, std::string settingsFile, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile))
 {
     setObjectName("FrmOptions");
     setWindowTitle("Options");
@@ -86,7 +87,7 @@ void TFrmOptions::FormCreate()
 
 void TFrmOptions::ComboBox2Change()
 {
-    settings::ReadTimeFrameOptions(ComboBox2->currentIndex(), StopLoss, TakeProfit, Decimals);
+    settings::ReadTimeFrameOptions(settingsFile_, ComboBox2->currentIndex(), StopLoss, TakeProfit, Decimals);
     SpinEdit1->setValue(StopLoss);
     SpinEdit2->setValue(TakeProfit);
     ComboBox1->setCurrentIndex(Decimals - 1);
@@ -106,7 +107,7 @@ void TFrmOptions::Button4Click()
     StopLoss = SpinEdit1->hasAcceptableInput() ? SpinEdit1->value() : 0;
     TakeProfit = SpinEdit2->hasAcceptableInput() ? SpinEdit2->value() : 0;
     Decimals = ComboBox1->currentIndex() + 1;
-    settings::WriteTimeFrameOptions(ComboBox2->currentIndex(), StopLoss, TakeProfit, Decimals);
+    settings::WriteTimeFrameOptions(settingsFile_, ComboBox2->currentIndex(), StopLoss, TakeProfit, Decimals);
 }
 
 void TFrmOptions::Button1Click()

@@ -15,7 +15,8 @@ class DialogService;
 class TFrmOptions : public QDialog {
     Q_OBJECT
 public:
-    TFrmOptions(ui::DialogService& dialogs, QWidget* parent);
+    // Reads and writes the settings file at `settingsFile`.
+    TFrmOptions(ui::DialogService& dialogs, std::string settingsFile, QWidget* parent);
 
     std::int32_t StopLoss = 0;
     std::int32_t TakeProfit = 0;
@@ -38,4 +39,5 @@ public:
 
 private:
     ui::DialogService& dialogs_;
+    const std::string settingsFile_;
 };
