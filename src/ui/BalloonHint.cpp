@@ -82,18 +82,13 @@ private:
     const QObject* owner_ = nullptr;  // compared only, never used: it may be gone already
 };
 
-QPointer<Balloon>& Current()
-{
-    static QPointer<Balloon> balloon;
-    return balloon;
-}
-
 }  // namespace
 
-void ShowBalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs)
+void ShowBalloonHint(QPointer<QWidget>& shown, QWidget* anchor, const QString& header, const QString& text,
+                     int visibleMs)
 {
-    if (Current()) {
-        Current()->close();
+    if (shown) {
+        shown->close();
     }
     auto* balloon = new Balloon(anchor, header, QString(text).replace("\r\n", "\n"));
     balloon->adjustSize();
@@ -109,7 +104,7 @@ void ShowBalloonHint(QWidget* anchor, const QString& header, const QString& text
     balloon->move(at);
     balloon->show();
     QTimer::singleShot(visibleMs, balloon, &QWidget::close);
-    Current() = balloon;
+    shown = balloon;
 }
 
 }  // namespace ui

@@ -156,7 +156,7 @@ void QtDialogService::ShellOpen(QWidget*, const QString& path) { QDesktopService
 
 void QtDialogService::BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs)
 {
-    ShowBalloonHint(anchor, header, text, visibleMs);
+    ShowBalloonHint(balloon_, anchor, header, text, visibleMs);
 }
 
 }  // namespace ui

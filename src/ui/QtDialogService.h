@@ -3,6 +3,7 @@
 #include "ui/DialogService.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QUrl>
 
 namespace ui {
@@ -28,6 +29,7 @@ public:
 
 private:
     QHash<QString, QString> chosenFilter_;  // the entry last chosen in an open dialog of each filter
+    QPointer<QWidget> balloon_;             // the help balloon shown last
 };
 
 }  // namespace ui

@@ -31,7 +31,8 @@ TEST(BalloonHint, ShowsHeaderAndTextLeftDownAndStaysOnScreen)
     auto* anchor = new QLabel("?", &window);
     anchor->setGeometry(5, 40, 18, 18);
     window.show();
-    ui::ShowBalloonHint(anchor, "Help", "First line\r\nSecond line", 500000);
+    QPointer<QWidget> shown;
+    ui::ShowBalloonHint(shown, anchor, "Help", "First line\r\nSecond line", 500000);
     QWidget* balloon = OpenBalloon();
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(Child<QLabel>(balloon, "BalloonHeader")->text(), "Help");
@@ -40,7 +41,7 @@ TEST(BalloonHint, ShowsHeaderAndTextLeftDownAndStaysOnScreen)
     EXPECT_GE(balloon->y(), anchor->mapToGlobal(QPoint(0, anchor->height())).y());
 
     // A second balloon replaces the first.
-    ui::ShowBalloonHint(anchor, "Help", "Other", 500000);
+    ui::ShowBalloonHint(shown, anchor, "Help", "Other", 500000);
     QApplication::processEvents();
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -65,6 +66,7 @@ TEST(BalloonHint, GoesWithItsWindowOnAClickAndOnEsc)
     other.setGeometry(600, 100, 200, 200);
     window.show();
     other.show();
+    QPointer<QWidget> shown;
     const std::function<void()> ends[] = {
         [&] { child->close(); },
         [&] { window.hide(); },
@@ -78,7 +80,7 @@ TEST(BalloonHint, GoesWithItsWindowOnAClickAndOnEsc)
         SCOPED_TRACE(e);
         window.show();
         child->show();
-        ui::ShowBalloonHint(anchor, "Help", "Text", 500000);
+        ui::ShowBalloonHint(shown, anchor, "Help", "Text", 500000);
         ASSERT_NE(OpenBalloon(), nullptr);
         end();
         QApplication::processEvents();
@@ -86,7 +88,7 @@ TEST(BalloonHint, GoesWithItsWindowOnAClickAndOnEsc)
     }
     // Esc that closed a balloon goes no further; without a balloon it reaches the window as ever.
     window.show();
-    ui::ShowBalloonHint(anchor, "Help", "Text", 500000);
+    ui::ShowBalloonHint(shown, anchor, "Help", "Text", 500000);
     int escapes = 0;
     struct EscCounter : QObject {
         int* count;

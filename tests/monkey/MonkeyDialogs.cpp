@@ -77,7 +77,7 @@ void MonkeyDialogs::ShellOpen(QWidget*, const QString&) {}
 void MonkeyDialogs::BalloonHint(QWidget* anchor, const QString& header, const QString& text, int visibleMs)
 {
     if (RealBalloons) {
-        ui::ShowBalloonHint(anchor, header, text, visibleMs);
+        ui::ShowBalloonHint(balloon_, anchor, header, text, visibleMs);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "ui/DialogService.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <QStringList>
 #include <functional>
 #include <random>
@@ -32,6 +35,7 @@ public:
     int Exec(QDialog& dialog) override;
 
 private:
+    QPointer<QWidget> balloon_;  // the help balloon shown last
     std::mt19937_64& random_;
     int saves_ = 0;
 };
