@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 
@@ -84,47 +85,60 @@ void TForm1::BuildMenuAndToolBar()
         menu->addAction(a);
         return a;
     };
-    QMenu* file = menuBar()->addMenu("File");
-    QAction* newAction = action(file, "new1", "New", QKeySequence("Ctrl+N"), "new", [this] { new1Click(); });
-    QAction* open = action(file, "Open1", "Open...", QKeySequence("Ctrl+O"), "open", [this] { Open1Click(); });
-    QAction* save = action(file, "Save1", "Save...", QKeySequence("Ctrl+S"), "save", [this] { Save1Click(); });
-    action(file, "Clear1", "Clear", {}, nullptr, [this] { Clear1Click(); });
+    // Every menu and item has its underlined letter (Alt+letter); F10 opens the first menu.
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* newAction = action(file, "new1", "&New", QKeySequence::New, "new", [this] { new1Click(); });
+    QAction* open = action(file, "Open1", "&Open...", QKeySequence::Open, "open", [this] { Open1Click(); });
+    QAction* save = action(file, "Save1", "&Save...", QKeySequence::Save, "save", [this] { Save1Click(); });
+    action(file, "Clear1", "C&lear", {}, nullptr, [this] { Clear1Click(); });
+    action(file, "Close1", "&Close", QKeySequence("Ctrl+W"), nullptr,
+           [this] { MdiArea->closeActiveSubWindow(); });
     file->addSeparator();
-    action(file, "Exit1", "Exit", {}, nullptr, [this] { Exit1Click(); });
+    action(file, "Exit1", "E&xit", QKeySequence("Ctrl+Q"), nullptr, [this] { Exit1Click(); });
 
-    QMenu* managers = menuBar()->addMenu("Managers");
-    QAction* money = action(managers, "MoneyManager1", "Money Manager", {}, "money", [this] { MoneyManager1Click(); });
-    QMenu* analyse = menuBar()->addMenu("Analyse");
-    QAction* lines = action(analyse, "Lines1", "Support / Resistance Levels", {}, "lines", [this] { Lines1Click(); });
-    QAction* ma = action(analyse, "tbMA", "Moving Average", {}, "ma", [this] { tbMAClick(); });
-    TrackRecordAction =
-        action(analyse, "TrackRecord1", "Track Record...", {}, "track", [this] { TrackRecord1Click(); });
+    QMenu* managers = menuBar()->addMenu("&Managers");
+    QAction* money = action(managers, "MoneyManager1", "&Money Manager", QKeySequence("Ctrl+M"), "money",
+                            [this] { MoneyManager1Click(); });
+    QMenu* analyse = menuBar()->addMenu("&Analyse");
+    QAction* lines = action(analyse, "Lines1", "&Support / Resistance Levels", QKeySequence("Ctrl+L"), "lines",
+                            [this] { Lines1Click(); });
+    QAction* ma = action(analyse, "tbMA", "&Moving Average", QKeySequence("Ctrl+Shift+M"), "ma", [this] { tbMAClick(); });
+    TrackRecordAction = action(analyse, "TrackRecord1", "&Track Record...", QKeySequence("Ctrl+T"), "track",
+                               [this] { TrackRecord1Click(); });
     // Follows the active calculation window's history.
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTrackRecordAction(); });
     UpdateTrackRecordAction();
-    QMenu* options = menuBar()->addMenu("Options");
+    QMenu* options = menuBar()->addMenu("&Options");
     QAction* optionsAction =
-        action(options, "Options2", "Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
+        action(options, "Options2", "&Options...", QKeySequence("Ctrl+P"), nullptr, [this] { Options2Click(); });
     // The options reach every calculation window's boxes, which stay locked while one teaches.
     connect(TeachingCounter, &TTeachingCounter::teachingChanged, optionsAction,
             [optionsAction](bool teaching) { optionsAction->setEnabled(!teaching); });
-    QMenu* window = menuBar()->addMenu("Window");
-    action(window, "Cascade1", "Cascade", {}, nullptr, [this] { Cascade1Click(); });
+    QMenu* window = menuBar()->addMenu("&Window");
+    action(window, "Cascade1", "&Cascade", {}, nullptr, [this] { Cascade1Click(); });
     window->setObjectName("Window1");
     connect(window, &QMenu::aboutToShow, this, [this, window] { ListWindows(window); });
-    QMenu* help = menuBar()->addMenu("Help");
-    QAction* instructions = action(help, "DetailedInstructions1", "Detailed Instructions...", {}, "help",
-                                   [this] { DetailedInstructions1Click(); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* instructions = action(help, "DetailedInstructions1", "&Detailed Instructions...", QKeySequence("F1"),
+                                   "help", [this] { DetailedInstructions1Click(); });
     help->addSeparator();
-    action(help, "Copyrights1", "Copyrights", {}, nullptr, [this] { Copyrights1Click(); });
+    action(help, "Copyrights1", "&Copyrights", {}, nullptr, [this] { Copyrights1Click(); });
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 
     QToolBar* bar = addToolBar("ToolBar1");
     bar->setObjectName("ToolBar1");
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
+    // A tool button's hint names its shortcut, as the menu does.
     const auto button = [bar](QAction* a, const char* hint) {
         bar->addAction(a);
-        bar->widgetForAction(a)->setToolTip(hint);
+        const QString keys = a->shortcut().toString(QKeySequence::NativeText);
+        bar->widgetForAction(a)->setToolTip(keys.isEmpty() ? QString(hint) : QString("%1 (%2)").arg(hint, keys));
+        bar->widgetForAction(a)->setAccessibleName(QString(hint).replace("&", " and "));
     };
     button(newAction, "New");
     button(open, "Open Existing");

@@ -2,9 +2,10 @@
 
 #include <QGuiApplication>
 #include <QHash>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace ui {
 
@@ -33,26 +34,53 @@ QPixmap Artwork(const QString& name, const QSize& size)
 }
 
 PictureButton::PictureButton(QWidget* parent, const QString& name, const QString& picture, const QString& hint)
-    : QLabel(parent)
+    : QAbstractButton(parent)
 {
     setObjectName(name);
     setToolTip(hint);
+    setAccessibleName(hint);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     SetPicture(picture);
 }
 
 void PictureButton::SetPicture(const QString& picture)
 {
-    const QPixmap pixmap = Artwork(picture);
-    setPixmap(pixmap);
-    resize(pixmap.deviceIndependentSize().toSize());
+    picture_ = Artwork(picture);
+    resize(sizeHint());
+    update();
 }
 
-void PictureButton::mouseReleaseEvent(QMouseEvent* event)
+QSize PictureButton::sizeHint() const { return picture_.deviceIndependentSize().toSize(); }
+
+void PictureButton::paintEvent(QPaintEvent* /*event*/)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
+    QPainter painter(this);
+    if (!isEnabled()) {
+        painter.setOpacity(0.45);
     }
+    painter.drawPixmap(0, 0, picture_);
+    if (hasFocus()) {
+        // The amber of the window's notes, rounded like the artwork's panels, inside the picture so
+        // that no neighbour covers it.
+        painter.setOpacity(1.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xf2, 0xc9, 0x4c), 2));
+        painter.setBrush(Qt::NoBrush);
+        const qreal radius = std::min(6.0, std::min(width(), height()) / 3.0);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!event->isAutoRepeat()) {
+            animateClick();
+        }
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace ui

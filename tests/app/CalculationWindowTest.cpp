@@ -68,7 +68,9 @@ TEST_F(CalculationWindow, NewWindowStartsEmptyOnFifteenMinutes)
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
-TEST_F(CalculationWindow, TabWalksAlongEachRowThenToTheParameters)
+// Every command takes the focus, in reading order: the prices oldest first, each row's Add and
+// Clear, the parameters, Calculate, the results, the commands along the top, the help pictures.
+TEST_F(CalculationWindow, TabWalksEveryControlInReadingOrder)
 {
     TfrmNeuralNetExtend& w = Window();
     QStringList order;
@@ -78,24 +80,54 @@ TEST_F(CalculationWindow, TabWalksAlongEachRowThenToTheParameters)
             order << widget->objectName();
         }
         widget = widget->nextInFocusChain();
-    } while (widget != w.Edit(1) && order.size() < 40);
+    } while (widget != w.Edit(1) && order.size() < 80);
     QStringList expected;
     for (int k = 1; k <= 10; ++k) {
         expected << QString("Edit%1").arg(k);
     }
-    expected << "ShortTermAddEdit";
+    expected << "ShortTermAddEdit"
+             << "Image13"
+             << "Image32";
     for (int k = 11; k <= 20; ++k) {
         expected << QString("Edit%1").arg(k);
     }
     expected << "LongTermAddEdit"
+             << "Image14"
+             << "Image33"
              << "ComboBox1"
              << "TimeFrameComboBox"
              << "CurrencyComboBox"
              << "MarketComboBox"
              << "StopLossEdit"
              << "TakeProfitEdit"
-             << "DecimalComboBox";
+             << "DecimalComboBox"
+             << "Image12"
+             << "StopLossShortStaticText"
+             << "TakeProfitShortStaticText"
+             << "StopLossLongStaticText"
+             << "TakeProfitLongStaticText"
+             << "LoadImage"
+             << "SaveImage"
+             << "Image9"
+             << "Image10"
+             << "Image11"
+             << "Image15"
+             << "Image16"
+             << "Image25"
+             << "Image26"
+             << "Image27"
+             << "Image28"
+             << "Image29";
     EXPECT_EQ(order, expected);
+
+    // Every one of them has a name for assistive technology.
+    for (const QString& name : expected) {
+        auto* control = w.findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(w.Edit(3)->accessibleName(), "Short-term price 3 of 10");
+    EXPECT_EQ(w.StopLossEdit->accessibleName(), "Stop loss in pips");
 }
 
 TEST_F(CalculationWindow, AddShiftsTheRowTowardsTheOldestEnd)

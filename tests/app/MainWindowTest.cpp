@@ -78,12 +78,16 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
     for (QAction* menu : ctx.Form1->menuBar()->actions()) {
         menus << menu->text();
     }
-    EXPECT_EQ(menus, QStringList({"File", "Managers", "Analyse", "Options", "Window", "Help"}));
+    // Each with its underlined letter, as are the items.
+    EXPECT_EQ(menus, QStringList({"&File", "&Managers", "&Analyse", "&Options", "&Window", "&Help"}));
     QStringList file;
     for (QAction* item : ctx.Form1->menuBar()->actions()[0]->menu()->actions()) {
         file << (item->isSeparator() ? "-" : item->text() + " " + item->shortcut().toString());
     }
-    EXPECT_EQ(file, QStringList({"New Ctrl+N", "Open... Ctrl+O", "Save... Ctrl+S", "Clear ", "-", "Exit "}));
+    EXPECT_EQ(file, QStringList({"&New Ctrl+N", "&Open... Ctrl+O", "&Save... Ctrl+S", "C&lear ", "&Close Ctrl+W", "-",
+                                 "E&xit Ctrl+Q"}));
+    EXPECT_EQ(Action("DetailedInstructions1")->shortcut().toString(), "F1");
+    EXPECT_EQ(Action("TrackRecord1")->shortcut().toString(), "Ctrl+T");
     EXPECT_EQ(Action("Options2")->shortcut().toString(), "Ctrl+P");
 
     QStringList hints;
@@ -91,16 +95,17 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
     for (QAction* a : bar->actions()) {
         hints << (a->isSeparator() ? "-" : bar->widgetForAction(a)->toolTip());
     }
-    EXPECT_EQ(hints, QStringList({"New", "Open Existing", "Save", "-", "Money Manager", "Support&Resistance Lines",
-                                  "Moving Average",
+    EXPECT_EQ(hints, QStringList({"New (Ctrl+N)", "Open Existing (Ctrl+O)", "Save (Ctrl+S)", "-",
+                                  "Money Manager (Ctrl+M)", "Support&Resistance Lines (Ctrl+L)",
+                                  "Moving Average (Ctrl+Shift+M)",
                                   "A track record needs a history of at least 100 prices loaded from a price file; "
                                   "this window holds 0.",
-                                  "-", "Detailed Instruction"}));
+                                  "-", "Detailed Instruction (F1)"}));
     QStringList analyse;
     for (QAction* item : ctx.Form1->menuBar()->actions()[2]->menu()->actions()) {
         analyse << item->text();
     }
-    EXPECT_EQ(analyse, QStringList({"Support / Resistance Levels", "Moving Average", "Track Record..."}));
+    EXPECT_EQ(analyse, QStringList({"&Support / Resistance Levels", "&Moving Average", "&Track Record..."}));
 }
 
 TEST_F(MainWindow, TheFirstWindowStaysCentredWhileTheFrameGrowsUntilItIsMoved)

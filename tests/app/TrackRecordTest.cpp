@@ -214,7 +214,7 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_FALSE(window->ExportButton->isEnabled());
     EXPECT_FALSE(ctx.Form1->TeachingCounter->AnyTeaching());
     EXPECT_FALSE(calc->LockNote->isVisibleTo(calc));
-    EXPECT_EQ(calc->Image12->toolTip(), "Calculate");
+    EXPECT_EQ(calc->Image12->toolTip(), TfrmNeuralNetExtend::kCalculateHint);
     EXPECT_TRUE(calc->TrackRecordLine->isHidden()) << "a cancelled test gives no line";
     window->close();
 }

@@ -430,6 +430,18 @@ void TFrmTrackRecord::ExportClick()
     rt::WriteFileAtomic(file.toStdString(), text.str());
 }
 
+void TFrmTrackRecord::reject()
+{
+    if (!Running()) {
+        close();
+        return;
+    }
+    if (dialogs_.MessageBox(this, "Track record", "The track record is still running. Stop it?",
+                            ui::MsgIcon::Question, ui::MsgButtons::YesNo) == ui::MsgResult::Yes) {
+        CancelClick();
+    }
+}
+
 void TFrmTrackRecord::closeEvent(QCloseEvent* event)
 {
     if (Running()) {

@@ -66,6 +66,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape: a running test is stopped only if the user says so; otherwise the window closes.
+    void reject() override;
 
 private:
     ui::DialogService& dialogs_;

@@ -7,6 +7,7 @@
 #include "ui/PictureButton.h"
 #include "ui/WholeText.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -56,6 +57,7 @@ void TfrmNeuralNetExtend::ResetResultDisplay()
          std::initializer_list<QWidget*>{PaintBox1, PaintBox2, Image30, Image31, Image4, Image5, Image20, Image21}) {
         w->hide();
     }
+    ShowAccessibleResults();
     ShowState();
 }
 
@@ -156,6 +158,7 @@ void TfrmNeuralNetExtend::MarkResultsStale()
 void TfrmNeuralNetExtend::ShowState()
 {
     const bool stale = Model.State() == calc::TCalculation::TState::Stale;
+    const bool staleBefore = StaleNote->isVisibleTo(this);
     for (QLabel* shade : StaleShades) {
         shade->setVisible(stale);
         if (stale) {
@@ -165,6 +168,9 @@ void TfrmNeuralNetExtend::ShowState()
     StaleNote->setVisible(stale);
     if (stale) {
         StaleNote->raise();
+        if (!staleBefore) {
+            Announce(StaleNote);
+        }
     }
     // The line goes with the history and settings it was made of; the stale note takes its place.
     const backtest::TTrackRecordLine* line = Model.TrackRecordLine();
@@ -215,4 +221,40 @@ void TfrmNeuralNetExtend::ShowResultArea(bool shortTerm, bool visible)
         part->setVisible(visible);
         part->update();
     }
+    ShowAccessibleResults();
+}
+
+void TfrmNeuralNetExtend::ShowAccessibleResults()
+{
+    const auto signalText = [](std::int32_t signal) {
+        return signal == calc::kBuy ? "BUY" : signal == calc::kSell ? "SELL" : "NOTRADE";
+    };
+    for (const bool shortTerm : {true, false}) {
+        const bool shown = !(shortTerm ? Image4 : Image5)->isHidden();
+        const QString term = shortTerm ? "Short-term" : "Long-term";
+        const float buy = shortTerm ? Model.ShortBuyPercent : Model.LongBuyPercent;
+        const float sell = shortTerm ? Model.ShortSellPercent : Model.LongSellPercent;
+        const QString name = shown ? QString("%1 signal: %2, buy %3 %, sell %4 %")
+                                         .arg(term, signalText(shortTerm ? Model.ShortSignal : Model.LongSignal))
+                                         .arg(static_cast<double>(buy), 0, 'f', 2)
+                                         .arg(static_cast<double>(sell), 0, 'f', 2)
+                                   : QString("%1 signal: none").arg(term);
+        (shortTerm ? Image4 : Image5)->setAccessibleName(name);
+        (shortTerm ? Image20 : Image21)->setAccessibleName(name);
+        const WavUtils::TVector& series = shortTerm ? Model.ShortSeries : Model.LongSeries;
+        QString chart = QString("%1 prices and prediction").arg(term.toLower());
+        chart[0] = chart[0].toUpper();
+        if (shown && series.size() >= 2) {
+            const double last = series[series.size() - 2];
+            const double predicted = series[series.size() - 1];
+            chart += predicted > last ? ", rising" : predicted < last ? ", falling" : ", level";
+        }
+        (shortTerm ? PaintBox1 : PaintBox2)->setAccessibleDescription(chart);
+    }
+}
+
+void TfrmNeuralNetExtend::Announce(QWidget* widget)
+{
+    QAccessibleEvent event(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
 }

@@ -86,7 +86,7 @@ public:
     QComboBox* MarketComboBox;
     QComboBox* DecimalComboBox;
     QProgressBar* ProgressBar1;
-    static constexpr const char* kCalculateHint = "Calculate";
+    static constexpr const char* kCalculateHint = "Calculate (F9, Ctrl+Return)";
     // In the progress bar's place while another window or a track record holds this one: what holds it.
     QLabel* LockNote;
     QLabel* Image6;  // background
@@ -258,6 +258,12 @@ private:
     void BuildStaleMarks();
     void BuildTrackRecord();
     void ConnectHandlers();
+    // Names for assistive technology, the Tab order, the Calculate shortcuts.
+    void BuildAccess();
+    // The signals and charts as assistive technology reads them.
+    void ShowAccessibleResults();
+    // Tells assistive technology of what appeared without the focus.
+    static void Announce(QWidget* widget);
     // The stale marks and the track record's line as the model's state says.
     void ShowState();
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -139,6 +140,7 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
     Model.EndCalculate(changesBefore);
     ShowState();
+    Announce(Model.ShortTermNoData ? Image5 : Image4);
 }
 
 TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalculateInputs& inputs)

@@ -59,6 +59,7 @@ TfrmNeuralNetExtend::TfrmNeuralNetExtend(ui::DialogService& dialogs, rt::TAppPat
     ApplyNetworkSettings(*NeuralNetExtended1);
 
     ConnectHandlers();
+    BuildAccess();
     Image34->hide();
     Label3->hide();
     NewestFirstLabel->hide();
