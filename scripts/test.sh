@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (benchmarks compiled, not run), checks the source
-# (layers, formatting, clang-tidy), runs every test (windows headless, offscreen), runs them once
+# (layers, formatting, clang-tidy), runs every test (windows headless, offscreen) and the
+# screen-reader test (under Xvfb), runs them once
 # more in a build with AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
 # assertions, hunts with the random-action test on fixed seeds in both builds, and fuzzes every
 # reader for a short while.
@@ -15,6 +16,9 @@ cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVATEK_
 cmake --build build-tests --parallel "$jobs"
 bash scripts/check_source.sh build-tests
 (cd build-tests && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300)
+# What a screen reader finds: every window's controls named, Calculate pressed and its signals read
+# through the accessibility interface alone (under a virtual X server: offscreen exports nothing).
+bash tests/a11y/run_atspi.sh build-tests/src/app/corvatek
 # Beyond the replays of seeds that once failed: fresh runs long enough to reach rare states.
 hunt_seconds="${CORVATEK_HUNT_SECONDS:-60}"
 bash scripts/hunt.sh build-tests "$hunt_seconds" 4242 4243

@@ -91,8 +91,7 @@ void TForm1::BuildMenuAndToolBar()
     QAction* open = action(file, "Open1", "&Open...", QKeySequence::Open, "open", [this] { Open1Click(); });
     QAction* save = action(file, "Save1", "&Save...", QKeySequence::Save, "save", [this] { Save1Click(); });
     action(file, "Clear1", "C&lear", {}, nullptr, [this] { Clear1Click(); });
-    action(file, "Close1", "&Close", QKeySequence("Ctrl+W"), nullptr,
-           [this] { MdiArea->closeActiveSubWindow(); });
+    action(file, "Close1", "&Close", QKeySequence("Ctrl+W"), nullptr, [this] { MdiArea->closeActiveSubWindow(); });
     file->addSeparator();
     action(file, "Exit1", "E&xit", QKeySequence("Ctrl+Q"), nullptr, [this] { Exit1Click(); });
 
@@ -102,7 +101,8 @@ void TForm1::BuildMenuAndToolBar()
     QMenu* analyse = menuBar()->addMenu("&Analyse");
     QAction* lines = action(analyse, "Lines1", "&Support / Resistance Levels", QKeySequence("Ctrl+L"), "lines",
                             [this] { Lines1Click(); });
-    QAction* ma = action(analyse, "tbMA", "&Moving Average", QKeySequence("Ctrl+Shift+M"), "ma", [this] { tbMAClick(); });
+    QAction* ma =
+        action(analyse, "tbMA", "&Moving Average", QKeySequence("Ctrl+Shift+M"), "ma", [this] { tbMAClick(); });
     TrackRecordAction = action(analyse, "TrackRecord1", "&Track Record...", QKeySequence("Ctrl+T"), "track",
                                [this] { TrackRecord1Click(); });
     // Follows the active calculation window's history.

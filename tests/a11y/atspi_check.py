@@ -66,6 +66,7 @@ MENU_WINDOWS = [  # (menu, item); the window is whatever new top-level shows up
 ]
 SIGNAL_RE = re.compile(r"\b(BUY|SELL|NOTRADE)\b")
 ESCAPE_KEYSYM = 0xFF1B
+CALL_TIMEOUT_MS = 5000  # one AT-SPI call; the machine may be busy building
 
 
 class Timeout(BaseException):
@@ -140,10 +141,10 @@ def do_action(obj, wanted="Press", timeout_ms=3000):
         if "reply" not in str(error).lower():
             raise
     finally:
-        pyatspi.setTimeout(5000, 5000)
+        pyatspi.setTimeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
 
 
-def wait_for(what, seconds, probe, interval=0.3):
+def wait_for(seconds, probe, interval=0.3):
     end = time.monotonic() + seconds
     while True:
         found = safe(probe)
@@ -165,8 +166,8 @@ class Findings:
 
 
 def describe(obj, parent):
-    """role, ordinal path below the window, position inside its parent (the coordinates the
-    window's code places it at), tooltip and contents: enough to find the widget in the source."""
+    """Position inside its parent (the coordinates the window's code gives it), tooltip and
+    contents: with the path, enough to find the widget in the source."""
     bits = []
     ext, pext = extents(obj), extents(parent) if parent is not None else None
     if ext is not None and pext is not None:
@@ -182,25 +183,22 @@ def describe(obj, parent):
 
 def walk_window(window):
     """Yields (object, parent, path) for the showing objects of one window, without descending
-    into windows it holds (the frame's calculation windows are checked on their own)."""
-    def visit(obj, parent, path):
-        for obj_child in ([] if obj is None else children(obj)):
-            if not showing(obj_child):
+    into windows it holds (the frame's calculation windows are checked on their own). The path
+    numbers each role among its siblings: "filler#1/text#3" is the third text field."""
+    def visit(obj, path):
+        seen = {}
+        for child in children(obj):
+            role = safe(child.getRole)
+            if not showing(child) or role in WINDOW_ROLES:
                 continue
-            role = safe(obj_child.getRole)
-            if role in WINDOW_ROLES:
-                continue
-            counts[id(obj)] = counts.get(id(obj), {})
-            name = safe(obj_child.getRoleName, "?")
-            counts[id(obj)][name] = counts[id(obj)].get(name, 0) + 1
-            step = f"{name}#{counts[id(obj)][name]}"
-            child_path = f"{path}/{step}" if path else step
-            yield obj_child, obj, child_path
+            role_name = safe(child.getRoleName, "?")
+            seen[role_name] = seen.get(role_name, 0) + 1
+            child_path = f"{path}/{role_name}#{seen[role_name]}".lstrip("/")
+            yield child, obj, child_path
             if role not in DATA_ROLES:
-                yield from visit(obj_child, obj_child, child_path)
+                yield from visit(child, child_path)
 
-    counts = {}
-    yield from visit(window, None, "")
+    yield from visit(window, "")
 
 
 def sub_windows(top):
@@ -219,8 +217,8 @@ def sub_windows(top):
     return found
 
 
-def check_window(window, label, findings, expected_buttons=()):
-    log(f"== {label}")
+def check_window(window, label, findings, expected_buttons=(), how_opened=""):
+    log(f"== {label}{how_opened}")
     focusable = pressable = unnamed = role_faults = 0
     push_buttons = {}
     combos_named_by_value = []
@@ -267,8 +265,12 @@ def check_window(window, label, findings, expected_buttons=()):
         if state_has(obj, pyatspi.STATE_EDITABLE) and role not in EDIT_ROLES:
             role_faults += 1
             findings.fail(f"{where}: editable but a {role_name}, not a text field")
+    # Hidden ones count: the rows' Add buttons show only while the rows are typed in by hand. A
+    # name may say more than the tooltip ("Add long-term peak" for "Add"), as long as it starts so.
+    all_buttons = [safe(lambda b=b: b.name, "") or "" for b in find_all(
+        window, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON, hidden_too=True)] if expected_buttons else []
     for wanted in expected_buttons:
-        if wanted not in push_buttons:
+        if not any(re.match(re.escape(wanted) + r"\b", name) for name in all_buttons):
             role_faults += 1
             findings.fail(f"{label}: no push button named \"{wanted}\"")
     for combo in combos_named_by_value:
@@ -381,7 +383,7 @@ def close_window(window):
         return True
 
     for how, attempt in (("Close", lambda: press("Close")), ("Escape", escape), ("Cancel", lambda: press("Cancel"))):
-        if safe(attempt) and wait_for("close", 5, closed):
+        if safe(attempt) and wait_for(5, closed):
             return how
     return None
 
@@ -400,7 +402,7 @@ def open_from_menu(app, main, menu, item, findings):
         return None
     before = top_windows(app)
     do_action(matches[0], timeout_ms=1000)
-    opened = wait_for("window", 15, lambda: new_windows(app, before))
+    opened = wait_for(15, lambda: new_windows(app, before))
     if not opened:
         findings.fail(f"menu {menu} > {item}: no window showed within 15 s")
         return None
@@ -420,8 +422,8 @@ def main():
     findings = Findings()
     step = "finding the application"
     try:
-        pyatspi.setTimeout(5000, 5000)
-        app = wait_for("app", 30, lambda: find_app(args.pid), interval=0.5)
+        pyatspi.setTimeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
+        app = wait_for(30, lambda: find_app(args.pid), interval=0.5)
         if app is None:
             log(f"FAIL: no accessible application for pid {args.pid} / 'corvatek' within 30 s"
                 " (is the Qt AT-SPI bridge on? QT_QPA_PLATFORM=xcb, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)")
@@ -436,9 +438,10 @@ def main():
                         return top, sub
             return None
 
-        found = wait_for("calc", 30, calc_window, interval=0.5)
+        found = wait_for(30, calc_window, interval=0.5)
         if found is None:
             log("FAIL: no calculation window (a frame named \"Calculate ...\") within 30 s")
+            report_dialogs(top_windows(app))
             return 1
         main_window, calc = found
 
@@ -458,7 +461,7 @@ def main():
         log(f"== {label}: Calculate")
         if calculate(app, calc, findings, buttons) and showing(calc):
             step = "checking the calculation window after Calculate"
-            check_window(calc, f"{label} (after Calculate)", findings)
+            check_window(calc, f"{label}, after Calculate", findings)
 
         for menu, item in MENU_WINDOWS:
             step = f"opening {menu} > {item}"
@@ -466,21 +469,29 @@ def main():
             if window is None:
                 continue
             step = f"checking {item}"
-            check_window(window, f"{window_label(window)} (from {menu} > {item})", findings)
+            check_window(window, window_label(window), findings, how_opened=f" (from {menu} > {item})")
             step = f"closing {item}"
+            before = top_windows(app)
             how = close_window(window)
             if how is None:
                 findings.fail(f"{window_label(window)}: still open after Close, Escape and Cancel")
             else:
                 log(f"  closed with {how}")
+            # Whatever closing brought up (a question, a message) is part of the finding.
+            extra = new_windows(app, before)
+            if extra:
+                report_dialogs(extra)
+                findings.fail(f"{window_label(window)}: closing it left {', '.join(map(window_label, extra))}")
+                for w in extra:
+                    close_window(w)
         signal.alarm(0)
     except Timeout:
         findings.fail(f"gave up after {DEADLINE_S} s while {step}")
 
     log("")
-    log(f"{'window':60} {'focusable':>9} {'press-only':>10} {'unnamed':>7} {'roles':>5}")
+    log(f"{'window':50} {'focusable':>9} {'press-only':>10} {'unnamed':>7} {'role faults':>11}")
     for label, focusable, pressable, unnamed, roles in findings.rows:
-        log(f"{label[:60]:60} {focusable:>9} {pressable:>10} {unnamed:>7} {roles:>5}")
+        log(f"{label[:50]:50} {focusable:>9} {pressable:>10} {unnamed:>7} {roles:>11}")
     if findings.failures:
         log(f"FAIL: {len(findings.failures)} findings")
         return 1

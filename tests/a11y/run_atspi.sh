@@ -65,6 +65,7 @@ done
 work="$(mktemp -d /tmp/corvatek-a11y.XXXXXX)"
 xvfb_pid=""
 group=""
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
     [ -n "$group" ] && kill -- -"$group" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -81,7 +82,7 @@ if [ $# -eq 2 ]; then
     prices="$(cd "$(dirname "$2")" && pwd -P)/$(basename "$2")"
 else
     prices="$work/prices.csv"
-    awk 'BEGIN { for (k = 0; k < 300; k++) { c = 1.33 + 0.0004 * (k % 40) + 0.002 * sin(k / 3);
+    LC_ALL=C awk 'BEGIN { for (k = 0; k < 300; k++) { c = 1.33 + 0.0004 * (k % 40) + 0.002 * sin(k / 3);
          printf "2024.03.%02d,%02d:00,%.4f,%.4f,%.4f,%.4f,%d\n", 1 + int(k / 24), k % 24, c, c + 0.001, c - 0.001, c, 100 + k } }' \
         >"$prices"
 fi
@@ -99,18 +100,20 @@ if [ ! -s "$work/display" ]; then
     exit 2
 fi
 
-export DISPLAY=":$(head -n 1 "$work/display")"
+display="$(head -n 1 "$work/display")"
+export DISPLAY=":$display"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER WAYLAND_DISPLAY
+limit=110  # atspi_check.py gives up at 100 s with a message; this is for a hang below it
 # timeout leads a process group of its own: the launcher's bus and the registry daemon it starts
 # are in it too, and go with it.
-timeout -k 5 110 dbus-run-session -- bash "$here/run_atspi.sh" --inner "$work" "$work/bin/corvatek" "$prices" &
+timeout -k 5 "$limit" dbus-run-session -- bash "$here/run_atspi.sh" --inner "$work" "$work/bin/corvatek" "$prices" &
 group=$!
 wait "$group"
 status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    echo "run_atspi: timed out after 110 s" >&2
+    echo "run_atspi: timed out after $limit s" >&2
     status=1
 fi
 exit "$status"

@@ -95,12 +95,12 @@ TEST_F(MainWindow, MenuAndToolBarInTheirOrder)
     for (QAction* a : bar->actions()) {
         hints << (a->isSeparator() ? "-" : bar->widgetForAction(a)->toolTip());
     }
-    EXPECT_EQ(hints, QStringList({"New (Ctrl+N)", "Open Existing (Ctrl+O)", "Save (Ctrl+S)", "-",
-                                  "Money Manager (Ctrl+M)", "Support&Resistance Lines (Ctrl+L)",
-                                  "Moving Average (Ctrl+Shift+M)",
-                                  "A track record needs a history of at least 100 prices loaded from a price file; "
-                                  "this window holds 0.",
-                                  "-", "Detailed Instruction (F1)"}));
+    EXPECT_EQ(hints,
+              QStringList({"New (Ctrl+N)", "Open Existing (Ctrl+O)", "Save (Ctrl+S)", "-", "Money Manager (Ctrl+M)",
+                           "Support&Resistance Lines (Ctrl+L)", "Moving Average (Ctrl+Shift+M)",
+                           "A track record needs a history of at least 100 prices loaded from a price file; "
+                           "this window holds 0.",
+                           "-", "Detailed Instruction (F1)"}));
     QStringList analyse;
     for (QAction* item : ctx.Form1->menuBar()->actions()[2]->menu()->actions()) {
         analyse << item->text();
@@ -410,9 +410,10 @@ TEST_F(MainWindow, HelpOpensTheProgramsOwnHelpWithContentsAndSearch)
     for (int i = 0; i < help.Contents->count(); ++i) {
         sections << help.Contents->item(i)->text();
     }
-    EXPECT_EQ(sections, QStringList({"Entering prices", "Loading prices from a file", "Calculate",
-                                     "Reading the results", "The calculation file", "Chart windows",
-                                     "Reading a track record", "Money manager", "Options and the settings file"}));
+    EXPECT_EQ(sections,
+              QStringList({"Entering prices", "Loading prices from a file", "Calculate", "Reading the results",
+                           "The calculation file", "Chart windows", "Reading a track record", "Money manager",
+                           "Options and the settings file", "Using the keyboard"}));
     EXPECT_TRUE(help.FindNext("Signal was allready calculated"));
     EXPECT_EQ(help.Browser->textCursor().selectedText(), "Signal was allready calculated");
     EXPECT_FALSE(help.FindNext("no such words anywhere"));

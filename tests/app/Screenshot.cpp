@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cmath>
@@ -86,7 +89,25 @@ int main(int argc, char* argv[])
             sub->move(0, 0);
         }
     }
+    // "focus": the keyboard's focus ring on Calculate; "menu": the File menu open, its letters underlined.
+    const QString extra = argc > 5 ? QString(argv[5]) : QString();
+    if (extra == "focus") {
+        QApplication::setActiveWindow(form);
+        context.frmNeuralNetExtend->Image12->setFocus(Qt::TabFocusReason);
+    }
     QApplication::processEvents();
+    if (extra == "menu") {
+        QMenu* file = form->menuBar()->actions().constFirst()->menu();
+        file->popup(form->mapToGlobal(QPoint(0, form->menuBar()->height())));
+        QApplication::processEvents();
+        QPixmap shot = form->grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(0, form->menuBar()->height(), file->grab());
+        painter.end();
+        const bool saved = shot.save(argv[1]);
+        context.DestroyWindows();
+        return saved ? 0 : 1;
+    }
     const bool saved = form->grab().save(argv[1]);
     context.DestroyWindows();
     return saved ? 0 : 1;

@@ -150,6 +150,7 @@ void TFrmChartBase::BuildChart()
 
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName("Chart1");
+    Chart1->setAccessibleName(windowTitle() + " chart");
     Chart1->setGeometry(0, kStripHeight, kClientWidth, kClientHeight - kStripHeight);
     Chart1->setFrameShape(QFrame::NoFrame);
     Chart1->setRenderHint(QPainter::Antialiasing);

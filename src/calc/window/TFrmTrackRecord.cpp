@@ -10,6 +10,7 @@
 #include "ui/Guard.h"
 #include "ui/SavePicture.h"
 
+#include <QAccessible>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -158,6 +159,7 @@ void TFrmTrackRecord::BuildControls()
     layout->addLayout(progress);
 
     auto* page = new QScrollArea(this);
+    page->setAccessibleName("Track record");
     page->setObjectName("Page");
     page->setWidgetResizable(true);
     page->setFrameShape(QFrame::NoFrame);
@@ -168,6 +170,7 @@ void TFrmTrackRecord::BuildControls()
     layout->addWidget(page, 1);
 
     Table = new QTableWidget(kKinds, 9, content);
+    Table->setAccessibleName("Track record by kind of signal");
     Table->setObjectName("Table");
     Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
                                       "pips per trade", "largest drawdown (pips)"});
@@ -228,6 +231,7 @@ void TFrmTrackRecord::BuildChart()
     }
     QWidget* content = Table->parentWidget();
     Chart = new QChartView(chart, content);
+    Chart->setAccessibleName("Cumulative pips, trade by trade");
     Chart->setObjectName("Chart");
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setMinimumHeight(300);
@@ -372,6 +376,9 @@ void TFrmTrackRecord::EndTest()
         ExportButton->setEnabled(true);
         emit lineReady(backtest::TrackRecordLineOf(run_.Steps()), key_);
     }
+    // The end comes without the focus on it: a screen reader is told.
+    QAccessibleEvent ended(Status, QAccessible::Alert);
+    QAccessible::updateAccessibility(&ended);
     emit testEnded();
     if (closeWhenEnded_) {
         close();
@@ -433,11 +440,11 @@ void TFrmTrackRecord::ExportClick()
 void TFrmTrackRecord::reject()
 {
     if (!Running()) {
-        close();
+        QDialog::reject();
         return;
     }
-    if (dialogs_.MessageBox(this, "Track record", "The track record is still running. Stop it?",
-                            ui::MsgIcon::Question, ui::MsgButtons::YesNo) == ui::MsgResult::Yes) {
+    if (dialogs_.MessageBox(this, "Track record", "The track record is still running. Stop it?", ui::MsgIcon::Question,
+                            ui::MsgButtons::YesNo) == ui::MsgResult::Yes) {
         CancelClick();
     }
 }

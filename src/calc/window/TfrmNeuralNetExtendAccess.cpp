@@ -16,14 +16,14 @@ namespace {
 
 // What each help picture explains, in the order of HelpPictures.
 const std::array<const char*, 9> kHelpTopics = {"Help: short-term prices",
-                                                 "Help: long-term prices",
-                                                 "Help: time frame, currency and market",
-                                                 "Help: stop loss and take profit",
-                                                 "Help: decimals",
-                                                 "Help: adding a price",
-                                                 "Help: results",
-                                                 "Help: short-term chart",
-                                                 "Help: long-term chart"};
+                                                "Help: long-term prices",
+                                                "Help: time frame, currency and market",
+                                                "Help: stop loss and take profit",
+                                                "Help: decimals",
+                                                "Help: adding a price",
+                                                "Help: results",
+                                                "Help: short-term chart",
+                                                "Help: long-term chart"};
 
 void Name(QWidget* widget, const QString& name, const QString& description = QString())
 {
@@ -73,9 +73,9 @@ void TfrmNeuralNetExtend::BuildAccess()
         Name(HelpPictures[k], kHelpTopics[k]);
     }
     // The results can be read from the keyboard too; the charts take the focus to be described.
-    for (QWidget* result : std::initializer_list<QWidget*>{StopLossShortStaticText, TakeProfitShortStaticText,
-                                                            StopLossLongStaticText, TakeProfitLongStaticText,
-                                                            PaintBox1, PaintBox2}) {
+    for (QWidget* result :
+         std::initializer_list<QWidget*>{StopLossShortStaticText, TakeProfitShortStaticText, StopLossLongStaticText,
+                                         TakeProfitLongStaticText, PaintBox1, PaintBox2}) {
         result->setFocusPolicy(Qt::StrongFocus);
     }
     ShowAccessibleResults();
@@ -90,18 +90,36 @@ void TfrmNeuralNetExtend::BuildAccess()
     for (int k = row + 1; k <= 2 * row; ++k) {
         order.push_back(Edit(k));
     }
-    order.insert(order.end(), {LongTermAddEdit, Image14, Image33, ComboBox1, TimeFrameComboBox, CurrencyComboBox,
-                               MarketComboBox, StopLossEdit, TakeProfitEdit, DecimalComboBox, Image12,
-                               StopLossShortStaticText, TakeProfitShortStaticText, StopLossLongStaticText,
-                               TakeProfitLongStaticText, TrackRecordButton, PaintBox1, PaintBox2, LoadImage,
-                               SaveImage, Image9, Image10, Image11});
+    order.insert(order.end(), {LongTermAddEdit,
+                               Image14,
+                               Image33,
+                               ComboBox1,
+                               TimeFrameComboBox,
+                               CurrencyComboBox,
+                               MarketComboBox,
+                               StopLossEdit,
+                               TakeProfitEdit,
+                               DecimalComboBox,
+                               Image12,
+                               StopLossShortStaticText,
+                               TakeProfitShortStaticText,
+                               StopLossLongStaticText,
+                               TakeProfitLongStaticText,
+                               TrackRecordButton,
+                               PaintBox1,
+                               PaintBox2,
+                               LoadImage,
+                               SaveImage,
+                               Image9,
+                               Image10,
+                               Image11});
     order.insert(order.end(), HelpPictures.begin(), HelpPictures.end());
     for (std::size_t k = 1; k < order.size(); ++k) {
         setTabOrder(order[k - 1], order[k]);
     }
 
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, Image12, &ui::PictureButton::click);

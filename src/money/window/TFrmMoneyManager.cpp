@@ -156,12 +156,17 @@ void TFrmMoneyManager::BuildAccountPage()
     ComboBox2 = ComboBox(TabSheet1, "ComboBox2", {"MiniForex", "Standard"}, 208, 70, 90);
     RiskEdit = LineEdit(TabSheet1, "RiskEdit", "4", 208, 94, 85);
     PipsCostEdit = LineEdit(TabSheet1, "PipsCostEdit", "1", 208, 118, 85);
+    AccountEdit->setAccessibleName("Account balance");
+    ComboBox2->setAccessibleName("Account type");
+    RiskEdit->setAccessibleName("Risk in percent of the balance");
+    PipsCostEdit->setAccessibleName("Cost of one pip");
     Label5 = new QLabel(TabSheet1);
     Label5->setObjectName("Label5");
     Label5->setFont(ResultFont(16));
     Label5->setStyleSheet("color: white; background: transparent;");
     Label5->move(182, 168);
     Chart1 = ChartView(TabSheet1, "Chart1", 312, 40, 179, 147);
+    Chart1->setAccessibleName("Risk chart");
     Series1 = AddBarSeries(Chart1, "Risk");
     Series1->setObjectName("Series1");
     Label5->raise();

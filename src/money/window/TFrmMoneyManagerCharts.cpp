@@ -58,7 +58,9 @@ QChartView* TFrmMoneyManager::ChartView(QWidget* page, const char* name, int lef
     view->setStyleSheet("background: transparent;");
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->setRubberBand(QChartView::NoRubberBand);
+    // A picture of the figures beside it: neither the view nor its viewport takes the focus.
     view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
