@@ -218,6 +218,7 @@ void TfrmNeuralNetExtend::BuildTrackRecord()
     TrackRecordButton->setStyleSheet(
         "QPushButton { color: white; background: #2463c9; border: 1px solid #3d8bfd; border-radius: 4px; "
         "font-weight: bold; }"
+        "QPushButton:focus { border: 2px solid #f2c94c; }"
         "QPushButton:disabled { color: #8aa4c2; background: #1f3c5f; border-color: #2f5684; }");
     TrackRecordButton->setEnabled(false);
     TrackRecordButton->setToolTip(QString::fromStdString(Model.TrackRecordHint()));
