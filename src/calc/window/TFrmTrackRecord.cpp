@@ -4,13 +4,13 @@
 #include "calc/window/TeachingCounter.h"
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
+#include "ui/Announce.h"
 #include "ui/AxisTicks.h"
 #include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
 #include "ui/SavePicture.h"
 
-#include <QAccessible>
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -377,8 +377,7 @@ void TFrmTrackRecord::EndTest()
         emit lineReady(backtest::TrackRecordLineOf(run_.Steps()), key_);
     }
     // The end comes without the focus on it: a screen reader is told.
-    QAccessibleEvent ended(Status, QAccessible::Alert);
-    QAccessible::updateAccessibility(&ended);
+    ui::Announce(Status);
     emit testEnded();
     if (closeWhenEnded_) {
         close();

@@ -3,11 +3,11 @@
 
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "settings/TimeFrameOptions.h"
+#include "ui/Announce.h"
 #include "ui/PaintBox.h"
 #include "ui/PictureButton.h"
 #include "ui/WholeText.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -169,7 +169,7 @@ void TfrmNeuralNetExtend::ShowState()
     if (stale) {
         StaleNote->raise();
         if (!staleBefore) {
-            Announce(StaleNote);
+            ui::Announce(StaleNote);
         }
     }
     // The line goes with the history and settings it was made of; the stale note takes its place.
@@ -251,10 +251,4 @@ void TfrmNeuralNetExtend::ShowAccessibleResults()
         }
         (shortTerm ? PaintBox1 : PaintBox2)->setAccessibleDescription(chart);
     }
-}
-
-void TfrmNeuralNetExtend::Announce(QWidget* widget)
-{
-    QAccessibleEvent event(widget, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
 }

@@ -151,7 +151,6 @@ public:
     // What the settings file holds now for the time frame (after Options).
     void TakeStoredOptions();
     void DecimalComboBoxPropertiesChange();
-    void Edit1PropertiesChange();
     void Image15Click(ui::PictureButton* sender);
     void Image10Click();
     void Image11Click();
@@ -262,8 +261,6 @@ private:
     void BuildAccess();
     // The signals and charts as assistive technology reads them.
     void ShowAccessibleResults();
-    // Tells assistive technology of what appeared without the focus.
-    static void Announce(QWidget* widget);
     // The stale marks and the track record's line as the model's state says.
     void ShowState();
     ui::PictureButton* Picture(const char* name, const char* picture, const char* hint, int left, int top);

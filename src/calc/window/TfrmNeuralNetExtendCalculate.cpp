@@ -6,6 +6,7 @@
 #include "calc/window/TfrmNeuralNetExtend.h"
 #include "runtime/ParallelJobs.h"
 #include "settings/TimeFrameOptions.h"
+#include "ui/Announce.h"
 #include "ui/DialogService.h"
 #include "ui/PictureButton.h"
 
@@ -140,7 +141,7 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     setFixedSize(kBackgroundWidth, kBackgroundHeight);
     Model.EndCalculate(changesBefore);
     ShowState();
-    Announce(Model.ShortTermNoData ? Image5 : Image4);
+    ui::Announce(Model.ShortTermNoData ? Image5 : Image4);
 }
 
 TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalculateInputs& inputs)

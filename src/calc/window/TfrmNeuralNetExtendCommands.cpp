@@ -106,8 +106,6 @@ void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
     }
 }
 
-void TfrmNeuralNetExtend::Edit1PropertiesChange() { MarkResultsStale(); }
-
 void TfrmNeuralNetExtend::Image15Click(ui::PictureButton* sender)
 {
     const int tag = sender->property("Tag").toInt();
