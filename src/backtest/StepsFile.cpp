@@ -2,9 +2,11 @@
 
 #include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Pips.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -15,8 +17,8 @@ namespace backtest {
 namespace {
 
 // The fields of the first line that describe the test.
-constexpr const char* kRunFields[] = {"step", "horizon", "stop_loss", "take_profit", "decimals",
-                                      "seed", "shard",   "steps",     "prices",      "prices_hash"};
+constexpr const char* kRunFields[] = {"step",  "horizon", "stop_loss", "take_profit", "decimals",       "seed",
+                                      "shard", "steps",   "prices",    "prices_hash", "records_fnv1a64"};
 // A step's line: bar, price; signal, outcome and pips of the short term, the long term and the
 // coin flip; outcome and pips of always buy.
 constexpr std::size_t kStepFields = 13;
@@ -42,12 +44,13 @@ const char* OutcomeName(TOutcome outcome)
     }
 }
 
-// The shortest text that reads back as the same double.
-std::string Exact(double value)
+// FNV-1a, 64 bits, over `bytes`, continuing from `hash`.
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 0xcbf29ce484222325ull)
 {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    }
+    return hash;
 }
 
 // A file name on one line, every byte kept: backslash, quote and control characters escaped.
@@ -144,7 +147,7 @@ std::uint64_t HexIn(std::string_view text, std::size_t line, const std::string& 
     return value;
 }
 
-TStepsRun RunIn(std::string_view line)
+TStepsRun RunIn(std::string_view line, std::uint64_t& records)
 {
     if (!line.starts_with(kRunPrefix)) {
         throw rt::Exception("this is not a steps file of corvatek-cli backtest (its first line does not begin with \"" +
@@ -189,6 +192,8 @@ TStepsRun RunIn(std::string_view line)
             run.Prices = NumberIn<std::size_t>(value, 1, name);
         } else if (name == "prices_hash") {
             run.PricesHash = HexIn(value, 1, name);
+        } else if (name == "records_fnv1a64") {
+            records = HexIn(value, 1, name);
         } else if (name == "shard") {
             const std::size_t slash = value.find('/');
             if (slash == std::string_view::npos) {
@@ -202,7 +207,11 @@ TStepsRun RunIn(std::string_view line)
     }
     if (found.size() != std::size(kRunFields)) {
         Fail(1, "the test is not fully described (step, horizon, stop_loss, take_profit, decimals, seed, shard, steps, "
-                "prices, prices_hash)");
+                "prices, prices_hash, records_fnv1a64)");
+    }
+    if (run.Settings.StopLossPips < 1 || run.Settings.TakeProfitPips < 1 || run.Settings.Decimals < 1 ||
+        run.Settings.Decimals > rt::kMaxPipDecimals) {
+        Fail(1, "the stop loss, take profit or decimals are out of range");
     }
     if (run.Step == 0 || run.Shards == 0 || run.Shard == 0 || run.Shard > run.Shards) {
         Fail(1, "the step or the shard is out of range");
@@ -229,7 +238,20 @@ std::int32_t SignalIn(std::string_view text, std::size_t line)
     Fail(line, "'" + std::string(text) + "' is not a signal");
 }
 
-TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_view pips, std::size_t line)
+// Pips as written: a decimal that is a whole number of half pips.
+double PipsIn(std::string_view text, std::size_t line)
+{
+    const double pips = NumberIn<double>(text, line, "pips");
+    if (!(std::fabs(pips) < 1e15) || PipsText(pips) != text) {
+        Fail(line, "pips '" + std::string(text) + "' are no whole number of half pips, as a steps file writes them");
+    }
+    return pips;
+}
+
+// A trade as written, refused where it cannot be one of the test's: a won or lost trade ends
+// exactly at its level, an open one short of both, and no trade has no pips.
+TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_view pips, std::size_t line,
+                     TLevelDistances distances, const char* kind)
 {
     TTradeResult trade;
     trade.Signal = signal;
@@ -245,11 +267,34 @@ TTradeResult TradeIn(std::int32_t signal, std::string_view outcome, std::string_
     if ((signal == calc::kNoTrade) != (trade.Outcome == TOutcome::NoTrade)) {
         Fail(line, "a trade's signal and outcome disagree");
     }
-    trade.Pips = NumberIn<double>(pips, line, "pips");
+    trade.Pips = PipsIn(pips, line);
+    const double takeProfit = static_cast<double>(distances.TakeProfit) / 2;
+    const double stopLoss = -static_cast<double>(distances.StopLoss) / 2;
+    const bool right = trade.Outcome == TOutcome::Win    ? trade.Pips == takeProfit
+                       : trade.Outcome == TOutcome::Loss ? trade.Pips == stopLoss
+                       : trade.Outcome == TOutcome::Open
+                           ? trade.Pips > stopLoss && trade.Pips < takeProfit && trade.Pips == std::floor(trade.Pips)
+                           : trade.Pips == 0;
+    if (!right) {
+        Fail(line, std::string("the ") + kind + " trade's " + std::string(pips) + " pips cannot be those of " +
+                       (trade.Outcome == TOutcome::Win    ? "a won trade (its take profit is " + PipsText(takeProfit)
+                        : trade.Outcome == TOutcome::Loss ? "a lost trade (its stop loss is " + PipsText(stopLoss)
+                        : trade.Outcome == TOutcome::Open
+                            ? "an open trade (whole pips between " + PipsText(stopLoss) + " and " + PipsText(takeProfit)
+                            : "no trade (0") +
+                       ")");
+    }
     return trade;
 }
 
 }  // namespace
+
+std::string PipsText(double pips)
+{
+    const long long halves = std::llround(2 * pips);
+    const unsigned long long whole = static_cast<unsigned long long>(halves < 0 ? -halves : halves) / 2;
+    return (halves < 0 ? "-" : "") + std::to_string(whole) + (halves % 2 != 0 ? ".5" : "");
+}
 
 std::uint64_t PricesHash(const std::vector<double>& prices)
 {
@@ -294,20 +339,23 @@ TBacktestOptions OptionsOf(const TStepsRun& run)
 
 void WriteStepsFile(std::ostream& out, const TStepsRun& run, const std::vector<TStepResult>& steps)
 {
+    std::string records;
+    for (const TStepResult& step : steps) {
+        records += std::to_string(step.Bar) + ',' + rt::FormatFixed(step.Price, run.Settings.Decimals);
+        for (const TTradeResult* trade : {&step.Short, &step.Long, &step.CoinFlip}) {
+            records += std::string(",") + calc::SignalName(trade->Signal) + ',' + OutcomeName(trade->Outcome) + ',' +
+                       PipsText(trade->Pips);
+        }
+        records += std::string(",") + OutcomeName(step.AlwaysBuy.Outcome) + ',' + PipsText(step.AlwaysBuy.Pips) + '\n';
+    }
     out << kRunPrefix << "step=" << run.Step << ", horizon=" << run.Horizon
         << ", stop_loss=" << run.Settings.StopLossPips << ", take_profit=" << run.Settings.TakeProfitPips
         << ", decimals=" << run.Settings.Decimals << ", seed=" << run.Seed << ", shard=" << run.Shard << '/'
         << run.Shards << ", steps=" << run.TotalSteps << ", prices=" << run.Prices
-        << ", prices_hash=" << Hex(run.PricesHash) << ", file=" << Escaped(run.File) << '\n'
-        << kHeader << '\n';
-    for (const TStepResult& step : steps) {
-        out << step.Bar << ',' << rt::FloatToStrGeneral(step.Price);
-        for (const TTradeResult* trade : {&step.Short, &step.Long, &step.CoinFlip}) {
-            out << ',' << calc::SignalName(trade->Signal) << ',' << OutcomeName(trade->Outcome) << ','
-                << Exact(trade->Pips);
-        }
-        out << ',' << OutcomeName(step.AlwaysBuy.Outcome) << ',' << Exact(step.AlwaysBuy.Pips) << '\n';
-    }
+        << ", prices_hash=" << Hex(run.PricesHash) << ", records_fnv1a64=" << Hex(Fnv1a(records))
+        << ", file=" << Escaped(run.File) << '\n'
+        << kHeader << '\n'
+        << records;
 }
 
 TStepsFile ReadStepsFile(const std::string& text)
@@ -320,7 +368,8 @@ TStepsFile ReadStepsFile(const std::string& text)
         throw rt::Exception("the file is empty");
     }
     TStepsFile file;
-    file.Run = RunIn(lines.front());
+    std::uint64_t records = 0;
+    file.Run = RunIn(lines.front(), records);
     if (lines.size() < 2 || lines[1] != kHeader) {
         Fail(2, "the column names are not those of a steps file");
     }
@@ -332,8 +381,12 @@ TStepsFile ReadStepsFile(const std::string& text)
                             std::to_string(file.Run.TotalSteps) + " steps has " + std::to_string(count) +
                             " (an unfinished or cut file?)");
     }
+    const TLevelDistances shortTerm = LevelDistancesOf(file.Run.Settings, 1);
+    const TLevelDistances longTerm = LevelDistancesOf(file.Run.Settings, calc::kLongTermLevelFactor);
+    std::uint64_t checksum = Fnv1a("");
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t line = k + 3;
+        checksum = Fnv1a("\n", Fnv1a(lines[k + 2], checksum));
         const std::vector<std::string_view> f = Split(lines[k + 2], ",");
         if (f.size() != kStepFields) {
             Fail(line, std::to_string(f.size()) + " fields; a step has " + std::to_string(kStepFields));
@@ -344,11 +397,19 @@ TStepsFile ReadStepsFile(const std::string& text)
             Fail(line, "bar " + std::string(f[0]) + " is not the test's step " + std::to_string(first + k + 1));
         }
         step.Price = NumberIn<double>(f[1], line, "price");
-        step.Short = TradeIn(SignalIn(f[2], line), f[3], f[4], line);
-        step.Long = TradeIn(SignalIn(f[5], line), f[6], f[7], line);
-        step.CoinFlip = TradeIn(SignalIn(f[8], line), f[9], f[10], line);
-        step.AlwaysBuy = TradeIn(calc::kBuy, f[11], f[12], line);
+        step.Short = TradeIn(SignalIn(f[2], line), f[3], f[4], line, shortTerm, "short-term");
+        step.Long = TradeIn(SignalIn(f[5], line), f[6], f[7], line, longTerm, "long-term");
+        step.CoinFlip = TradeIn(SignalIn(f[8], line), f[9], f[10], line, shortTerm, "coin flip's");
+        step.AlwaysBuy = TradeIn(calc::kBuy, f[11], f[12], line, shortTerm, "always-buy");
+        if (step.CoinFlip.Signal == calc::kNoTrade) {
+            Fail(line, "the coin flip always trades");
+        }
         file.Steps.push_back(step);
+    }
+    if (checksum != records) {
+        throw rt::Exception("shard " + std::to_string(file.Run.Shard) + "/" + std::to_string(file.Run.Shards) +
+                            ": its records do not match the checksum of its first line (records_fnv1a64): a record "
+                            "was changed after the file was written");
     }
     return file;
 }

@@ -18,8 +18,9 @@ TTrackRecordKey KeyOf(const TTrackRecordInput& input) { return {PricesHash(input
 
 void CheckTrackRecordSettings(const calc::TSignalSettings& settings)
 {
-    if (settings.StopLossPips < 0 || settings.TakeProfitPips < 0) {
-        throw rt::Exception("A track record needs a stop loss and a take profit of at least 0 pips.");
+    if (settings.StopLossPips < 1 || settings.TakeProfitPips < 1) {
+        throw rt::Exception("A track record needs a stop loss and a take profit of at least 1 pip: a level at the "
+                            "price would end every trade at its first bar.");
     }
 }
 

@@ -15,8 +15,7 @@ inline constexpr std::size_t kMinTrackRecordPrices = 100;
 // What the window says when the history is shorter.
 std::string TooShortForTrackRecordText(std::size_t prices);
 
-// Refuses a negative stop loss or take profit (rt::Exception): it would put the level on the
-// winning side of the price, and every trade would end at once.
+// Refuses a stop loss or take profit below one pip (rt::Exception), in the window's words.
 void CheckTrackRecordSettings(const calc::TSignalSettings& settings);
 
 // Steps a default test takes at most: on two cores they finish in well under a minute.

@@ -2,6 +2,7 @@
 
 #include "calc/SignalNetwork.h"
 #include "neural/PackTeacher.h"
+#include "runtime/Exceptions.h"
 #include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
 
@@ -111,33 +112,60 @@ TInterval WilsonInterval(std::size_t wins, std::size_t trials)
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::int32_t signal, double stopLoss,
-                         double takeProfit, std::size_t horizon, std::int32_t pipDivisor)
+std::vector<std::int64_t> PointsOf(const std::vector<double>& prices, std::int32_t decimals)
+{
+    const double divisor = rt::PipDivisorFor(decimals);
+    std::vector<std::int64_t> points;
+    points.reserve(prices.size());
+    for (const double price : prices) {
+        // A price read from a decimal text lands a hair from its point; the nudge puts a half of a
+        // point that binary cannot hold (1.33585 is 1.335849999...) where its text says it is.
+        const double scaled = price * divisor;
+        points.push_back(std::llround(scaled + std::copysign(1e-7, scaled)));
+    }
+    return points;
+}
+
+TLevelDistances LevelDistancesOf(const calc::TSignalSettings& settings, double factor)
+{
+    return {std::llround(2 * factor * settings.StopLossPips), std::llround(2 * factor * settings.TakeProfitPips)};
+}
+
+TTradeResult FollowTrade(const std::vector<std::int64_t>& points, std::size_t t, std::int32_t signal,
+                         TLevelDistances distances, std::size_t horizon)
 {
     TTradeResult result;
     result.Signal = signal;
     if (signal != calc::kBuy && signal != calc::kSell) {
         return result;
     }
-    const double direction = signal == calc::kBuy ? 1 : -1;
-    const double entry = prices[t];
-    const std::size_t last = std::min(prices.size() - 1, t + horizon);
+    const std::int64_t direction = signal == calc::kBuy ? 1 : -1;
+    const std::size_t last = std::min(points.size() - 1, t + horizon);
+    // In half pips, where every level lies on a whole number.
+    const auto move = [&](std::size_t i) { return 2 * (points[i] - points[t]) * direction; };
     for (std::size_t i = t + 1; i <= last; ++i) {
-        const double move = (prices[i] - entry) * direction;
-        if (move >= (takeProfit - entry) * direction) {
+        if (move(i) >= distances.TakeProfit) {
             result.Outcome = TOutcome::Win;
-            result.Pips = (takeProfit - entry) * direction * pipDivisor;
+            result.Pips = static_cast<double>(distances.TakeProfit) / 2;
             return result;
         }
-        if (move <= (stopLoss - entry) * direction) {
+        if (move(i) <= -distances.StopLoss) {
             result.Outcome = TOutcome::Loss;
-            result.Pips = (stopLoss - entry) * direction * pipDivisor;
+            result.Pips = -static_cast<double>(distances.StopLoss) / 2;
             return result;
         }
     }
     result.Outcome = TOutcome::Open;
-    result.Pips = (prices[last] - entry) * direction * pipDivisor;
+    result.Pips = static_cast<double>(move(last)) / 2;
     return result;
+}
+
+void CheckWalkForwardSettings(const calc::TSignalSettings& settings)
+{
+    if (settings.StopLossPips < 1 || settings.TakeProfitPips < 1) {
+        throw rt::Exception("A walk-forward test needs a stop loss and a take profit of at least 1 pip: a level at "
+                            "the price would end every trade at its first bar.");
+    }
 }
 
 std::size_t StepCount(std::size_t prices, std::size_t step, std::size_t horizon)
@@ -160,9 +188,11 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     for (std::size_t k = ShardStart(total, shard, shards); k < ShardStart(total, shard + 1, shards); ++k) {
         bars.push_back(kFirstStepBar + k * std::max<std::size_t>(options.Step, 1));
     }
-    const std::int32_t divisor = rt::PipDivisorFor(options.Settings.Decimals);
-    const double stopDistance = static_cast<double>(options.Settings.StopLossPips) / divisor;
-    const double profitDistance = static_cast<double>(options.Settings.TakeProfitPips) / divisor;
+    CheckWalkForwardSettings(options.Settings);
+    const std::vector<std::int64_t> points = PointsOf(prices, options.Settings.Decimals);
+    const TLevelDistances shortTerm = LevelDistancesOf(options.Settings, 1);
+    const TLevelDistances longTerm = LevelDistancesOf(options.Settings, calc::kLongTermLevelFactor);
+    const double divisor = rt::PipDivisorFor(options.Settings.Decimals);
     std::vector<TStepResult> results(bars.size());
     // A worker takes a batch of steps at a time: a pack's worth when their networks are taught in
     // packs, one otherwise.
@@ -201,18 +231,14 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
                     const TSignals& got = signals[k - first];
                     TStepResult& step = results[k];
                     step.Bar = t;
-                    step.Price = prices[t];
-                    step.Short = FollowTrade(prices, t, got.Short.Decision.Signal, got.Short.Decision.StopLoss,
-                                             got.Short.Decision.TakeProfit, options.Horizon, divisor);
-                    step.Long = FollowTrade(prices, t, got.Long.Decision.Signal, got.Long.Decision.StopLoss,
-                                            got.Long.Decision.TakeProfit, options.Horizon, divisor);
+                    // The price as scored: its whole points.
+                    step.Price = static_cast<double>(points[t]) / divisor;
+                    step.Short = FollowTrade(points, t, got.Short.Decision.Signal, shortTerm, options.Horizon);
+                    step.Long = FollowTrade(points, t, got.Long.Decision.Signal, longTerm, options.Horizon);
                     // The baselines trade the short term's distances on the same bar.
                     const std::int32_t coin = (Mix(seed, 1) & 1) != 0 ? calc::kBuy : calc::kSell;
-                    const double sign = coin == calc::kBuy ? 1 : -1;
-                    step.CoinFlip = FollowTrade(prices, t, coin, prices[t] - sign * stopDistance,
-                                                prices[t] + sign * profitDistance, options.Horizon, divisor);
-                    step.AlwaysBuy = FollowTrade(prices, t, calc::kBuy, prices[t] - stopDistance,
-                                                 prices[t] + profitDistance, options.Horizon, divisor);
+                    step.CoinFlip = FollowTrade(points, t, coin, shortTerm, options.Horizon);
+                    step.AlwaysBuy = FollowTrade(points, t, calc::kBuy, shortTerm, options.Horizon);
                 }
                 if (options.OnSteps) {
                     options.OnSteps(first,
@@ -246,7 +272,8 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
 TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResult::*which)
 {
     TSummary summary;
-    double pips = 0;
+    double peak = 0;
+    std::size_t streak = 0;
     for (const TStepResult& step : steps) {
         const TTradeResult& trade = step.*which;
         switch (trade.Signal) {
@@ -260,14 +287,23 @@ TSummary Summarise(const std::vector<TStepResult>& steps, TTradeResult TStepResu
             ++summary.NoTrade;
             continue;
         }
-        pips += trade.Pips;
-        summary.Wins += trade.Outcome == TOutcome::Win ? 1 : 0;
-        summary.Losses += trade.Outcome == TOutcome::Loss ? 1 : 0;
-        summary.Open += trade.Outcome == TOutcome::Open ? 1 : 0;
+        summary.TotalPips += trade.Pips;
+        peak = std::max(peak, summary.TotalPips);
+        summary.Drawdown = std::max(summary.Drawdown, peak - summary.TotalPips);
+        if (trade.Outcome == TOutcome::Win) {
+            ++summary.Wins;
+            summary.WonPips += trade.Pips;
+            streak = 0;
+        } else if (trade.Outcome == TOutcome::Loss) {
+            ++summary.Losses;
+            summary.LostPips -= trade.Pips;
+            summary.LongestLosingStreak = std::max(summary.LongestLosingStreak, ++streak);
+        } else {
+            ++summary.Open;
+        }
     }
-    const std::size_t trades = summary.Buy + summary.Sell;
-    summary.MeanPips = trades > 0 ? pips / static_cast<double>(trades) : 0;
-    summary.WinRate = WilsonInterval(summary.Wins, summary.Wins + summary.Losses);
+    summary.MeanPips = summary.Trades() > 0 ? summary.TotalPips / static_cast<double>(summary.Trades()) : 0;
+    summary.WinRate = WilsonInterval(summary.Wins, summary.Decided());
     return summary;
 }
 

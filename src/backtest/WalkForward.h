@@ -40,13 +40,28 @@ enum class TOutcome { NoTrade, Win, Loss, Open };
 struct TTradeResult {
     std::int32_t Signal = calc::kNoTrade;
     TOutcome Outcome = TOutcome::NoTrade;
-    double Pips = 0;  // the trade's result; an open trade counts its move to the horizon
+    // The trade's result: a won trade its take-profit distance, a lost one minus its stop-loss
+    // distance, an open one its move to the horizon. Always a whole number of half pips, so exact.
+    double Pips = 0;
 };
 
-// A BUY (SELL mirrored) wins when the take-profit price is reached by a close before the stop
-// loss, loses in the reverse case, and is open when neither is reached within `horizon` bars.
-TTradeResult FollowTrade(const std::vector<double>& prices, std::size_t t, std::int32_t signal, double stopLoss,
-                         double takeProfit, std::size_t horizon, std::int32_t pipDivisor);
+// A history in whole points of its decimals (a point is a pip): each price times 10 to the
+// decimals, rounded to the nearest whole number, halves away from zero.
+std::vector<std::int64_t> PointsOf(const std::vector<double>& prices, std::int32_t decimals);
+
+// A trade's distances from its entry to its levels, in half pips: the long term's 1.5 times a
+// whole number of pips is a whole number of halves.
+struct TLevelDistances {
+    std::int64_t StopLoss = 0;
+    std::int64_t TakeProfit = 0;
+};
+TLevelDistances LevelDistancesOf(const calc::TSignalSettings& settings, double factor);
+
+// A BUY (SELL mirrored) entered at the close of bar `t` wins at the first later close at or beyond
+// its take-profit level, loses at the first close at or beyond its stop loss, and is open when
+// neither comes within `horizon` bars. Distances of at least one half pip keep the two apart.
+TTradeResult FollowTrade(const std::vector<std::int64_t>& points, std::size_t t, std::int32_t signal,
+                         TLevelDistances distances, std::size_t horizon);
 
 struct TStepResult {
     std::size_t Bar = 0;
@@ -99,15 +114,34 @@ std::size_t StepCount(std::size_t prices, std::size_t step, std::size_t horizon)
 // blocks in order, whose sizes differ by one at most.
 std::size_t ShardStart(std::size_t totalSteps, std::size_t shard, std::size_t shards);
 
+// Refuses (rt::Exception) a stop loss or take profit below one pip: a level at the price or on its
+// winning side would end every trade at its first bar.
+void CheckWalkForwardSettings(const calc::TSignalSettings& settings);
+
 // The steps of the options' shard. The result does not depend on `Jobs` or `Teaching`.
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options);
 
 struct TSummary {
     std::size_t Buy = 0, Sell = 0, NoTrade = 0, Wins = 0, Losses = 0, Open = 0;
-    double MeanPips = 0;  // per trade (wins, losses and open trades)
-    TInterval WinRate;    // of the decided trades
+    double TotalPips = 0;  // of every trade: won, lost and open
+    double MeanPips = 0;   // per trade (won, lost and open); 0 without trades
+    double WonPips = 0;    // of the won trades
+    double LostPips = 0;   // of the lost trades, as a positive figure
+    // The largest fall of the running total of pips (0 before the first trade) from a peak to a
+    // later trough, trade by trade in bar order.
+    double Drawdown = 0;
+    // The most lost trades in a row among the decided trades in bar order (open trades are passed
+    // over: only a won trade ends a streak).
+    std::size_t LongestLosingStreak = 0;
+    TInterval WinRate;  // of the decided trades
 
+    std::size_t Trades() const { return Buy + Sell; }
     std::size_t Decided() const { return Wins + Losses; }
+    // Won pips over lost pips; false when no pips were lost.
+    bool HasProfitFactor() const { return LostPips > 0; }
+    double ProfitFactor() const { return LostPips > 0 ? WonPips / LostPips : 0.0; }
+    // The mean pips of a decided trade; 0 when none was decided.
+    double Expectancy() const { return Decided() == 0 ? 0.0 : (WonPips - LostPips) / static_cast<double>(Decided()); }
     // The share of the decided trades won; 0 when none was decided.
     double WinShare() const
     {

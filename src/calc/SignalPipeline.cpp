@@ -86,7 +86,7 @@ TSignalInput LongTermInput(const std::vector<double>& series, const std::array<d
     TSignalInput input = ShortTermInput(series, stopLossPips, takeProfitPips, pipDivisor);
     input.Latest = latest;
     input.CurrentPrice = current;
-    input.Factor = 1.5;
+    input.Factor = kLongTermLevelFactor;
     input.Smooth = false;
     input.Weights = LongTermWeights;
     return input;

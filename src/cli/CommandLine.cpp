@@ -8,7 +8,7 @@ namespace cli {
 const char* const kUsage = R"(Usage:
   corvatek-cli signal [options] FILE...     the short-term and long-term signals of price files
   corvatek-cli backtest [options] FILE      a walk-forward test of both signals on a price history
-  corvatek-cli merge [--export-csv FILE] STEPS...
+  corvatek-cli merge [--export-csv FILE] [--format F] STEPS...
                                             the report (and steps) of a test run in shards, from
                                             the shards' steps files
   corvatek-cli --help | --version
@@ -25,7 +25,9 @@ Options:
   --column N          the price column (from 0) where the file leaves it unclear (no header naming it,
                       a volume where the close should be, lines shorter than the usual column)
   --seed N            repeatable results: every random draw comes from N
-  --format FORMAT     signal output: table (default), json (one object per file) or csv
+  --format FORMAT     table (default), json or csv: signal writes one object or row per file
+                      and term, backtest and merge one per kind (short, long, coin flip,
+                      always buy)
   --json, --csv       short for --format json and --format csv
   backtest only:
   --step K            test every K-th bar (default 1)
@@ -47,6 +49,10 @@ std::int32_t WholeNumber(const std::string& option, const std::string& text)
 {
     std::int32_t value = 0;
     if (!rt::TryStrToInt(text, value)) {
+        const std::string_view digits = std::string_view(text).substr(!text.empty() && text[0] == '-' ? 1 : 0);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+            throw EUsageError(option + " " + text + " is out of range: at most 2147483647");
+        }
         throw EUsageError(option + " needs a whole number, not '" + text + "'");
     }
     return value;
@@ -194,18 +200,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         plain.Command = TCommand::Merge;
         plain.Files = options.Files;
         plain.ExportCsv = options.ExportCsv;
+        plain.Format = options.Format;
         if (!(options == plain)) {
-            throw EUsageError("merge takes only --export-csv; the steps files say how their test ran");
+            throw EUsageError("merge takes only --export-csv and --format; the steps files say how their test ran");
         }
         if (options.Files.empty()) {
             throw EUsageError("no steps file given");
         }
         return options;
-    }
-    if (options.Command == TCommand::Backtest && options.Format != TOutputFormat::Table) {
-        throw EUsageError(
-            formatOption +
-            " applies only to signal; backtest writes a table (--export-csv FILE writes its steps as CSV)");
     }
     if (options.Files.empty()) {
         throw EUsageError("no price file given");

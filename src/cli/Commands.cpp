@@ -88,6 +88,21 @@ std::vector<double> ReadPrices(const std::string& file, const TCommandLine& opti
     return prices::ReadPriceFile(file, column, keep).Prices;
 }
 
+void WriteBacktestReport(std::ostream& out, TOutputFormat format, const std::string& file,
+                         const std::vector<backtest::TStepResult>& steps, const backtest::TBacktestOptions& options)
+{
+    switch (format) {
+    case TOutputFormat::Json:
+        WriteBacktestJson(out, file, steps, options);
+        break;
+    case TOutputFormat::Csv:
+        WriteBacktestCsv(out, file, steps, options);
+        break;
+    default:
+        WriteBacktestTable(out, file, steps, options);
+    }
+}
+
 std::string PricesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " price" : " prices"); }
 
 }  // namespace
@@ -129,6 +144,7 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
     test.Seed = options.Seed.value_or(1);
     test.Shard = options.Shard;
     test.Shards = options.Shards;
+    backtest::CheckWalkForwardSettings(test.Settings);
     const std::vector<double> prices = ForFile(file, [&] {
         std::vector<double> history = ReadPrices(file, options);
         if (history.size() < backtest::kFirstStepBar + 1 + options.Horizon) {
@@ -164,7 +180,7 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
     }
     const std::vector<backtest::TStepResult> steps = ForFile(file, [&] { return backtest::WalkForward(prices, test); });
 
-    WriteBacktestTable(out, file, steps, test);
+    WriteBacktestReport(out, options.Format, file, steps, test);
     if (stepsFile) {
         std::ostringstream csv;
         backtest::WriteStepsFile(csv, backtest::StepsRunOf(file, test, prices), steps);
@@ -195,7 +211,7 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
         }));
     }
     const backtest::TStepsFile whole = backtest::MergeStepsFiles(shards, options.Files);
-    WriteBacktestTable(out, whole.Run.File, whole.Steps, backtest::OptionsOf(whole.Run));
+    WriteBacktestReport(out, options.Format, whole.Run.File, whole.Steps, backtest::OptionsOf(whole.Run));
     if (stepsFile) {
         std::ostringstream csv;
         backtest::WriteStepsFile(csv, whole.Run, whole.Steps);

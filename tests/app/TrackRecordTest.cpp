@@ -78,11 +78,14 @@ TEST_F(TrackRecord, AHistoryTooShortOrANegativeDistanceGetsNoTestAndSaysWhy)
     Load("enough.csv", 100);
     EXPECT_TRUE(command->isEnabled());
     EXPECT_TRUE(calc->TrackRecordButton->isEnabled());
-    // A distance on the winning side of the price would end every trade at once.
-    calc->TakeProfitEdit->setText("-30");
-    dialogs.ExpectMessage("Corvatek", "A track record needs a stop loss and a take profit of at least 0 pips.");
-    command->trigger();
-    EXPECT_EQ(ctx.Form1->findChild<TFrmTrackRecord*>(), nullptr);
+    // A level at the price, or on its winning side, would end every trade at once.
+    for (const char* takeProfit : {"-30", "0"}) {
+        calc->TakeProfitEdit->setText(takeProfit);
+        dialogs.ExpectMessage("Corvatek", "A track record needs a stop loss and a take profit of at least 1 pip: a "
+                                          "level at the price would end every trade at its first bar.");
+        command->trigger();
+        EXPECT_EQ(ctx.Form1->findChild<TFrmTrackRecord*>(), nullptr) << takeProfit;
+    }
     calc->ClearButtonClick();
     EXPECT_FALSE(command->isEnabled()) << "Clear drops the history";
 }

@@ -17,11 +17,11 @@ TStepsFile SecondShard()
     for (std::size_t k = 2; k < 5; ++k) {
         TStepResult step;
         step.Bar = kFirstStepBar + 2 * k;
-        step.Price = 1.234567 + 0.1 * static_cast<double>(k);
-        step.Short = {kBuy, TOutcome::Win, 0.1 + 0.2};
-        step.Long = {kNoTrade, TOutcome::NoTrade, 0};
-        step.CoinFlip = {kSell, TOutcome::Open, -1e-300 * static_cast<double>(k)};
-        step.AlwaysBuy = {kBuy, TOutcome::Loss, -35.00000000000001};
+        step.Price = 1.23456 + 0.1 * static_cast<double>(k);
+        step.Short = {kBuy, TOutcome::Win, 35};
+        step.Long = k == 3 ? TTradeResult{kSell, TOutcome::Loss, -30} : TTradeResult{kNoTrade, TOutcome::NoTrade, 0};
+        step.CoinFlip = {kSell, TOutcome::Open, -static_cast<double>(k) + 2};  // 0 once, never "-0"
+        step.AlwaysBuy = {kBuy, TOutcome::Loss, -20};
         file.Steps.push_back(step);
     }
     return file;
@@ -47,8 +47,10 @@ TEST(StepsFile, ReadsBackEveryNumberAndNameExactly)
         EXPECT_EQ(read.Steps[k].CoinFlip.Pips, written.Steps[k].CoinFlip.Pips);
         EXPECT_EQ(read.Steps[k].AlwaysBuy.Pips, written.Steps[k].AlwaysBuy.Pips);
         EXPECT_EQ(read.Steps[k].CoinFlip.Outcome, TOutcome::Open);
-        EXPECT_EQ(read.Steps[k].Long.Signal, kNoTrade);
+        EXPECT_EQ(read.Steps[k].Long.Pips, written.Steps[k].Long.Pips);
     }
+    EXPECT_NE(text.find("\n54,1.43456,BUY,win,35,NOTRADE,,0,SELL,open,0,loss,-20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",SELL,loss,-30,"), std::string::npos) << "the long term's 1.5 times 20";
     EXPECT_EQ(Text(read), text) << "written again, byte for byte";
 }
 
@@ -74,6 +76,21 @@ TEST(StepsFile, RefusesWhatIsNotOneTestsSteps)
         {std::string(good).replace(good.find("seed=77"), 7, "seed=x"), "line 1: seed 'x' is not a number"},
         {std::string(good).replace(good.find("seed=77"), 7, "step=2"), "line 1: 'step' is given twice"},
         {std::string(good).replace(good.find("prices=77"), 9, "prices=99"), "line 1: 99 prices give 19 steps, not 8"},
+        {std::string(good).replace(good.find("stop_loss=20"), 12, "stop_loss=0"),
+         "line 1: the stop loss, take profit or decimals are out of range"},
+        // A record that cannot be the test's names its line; any other change, the checksum.
+        {std::string(good).replace(good.find("BUY,win,35"), 10, "BUY,win,-9"),
+         "line 3: the short-term trade's -9 pips cannot be those of a won trade (its take profit is 35)"},
+        {std::string(good).replace(good.find("SELL,loss,-30"), 13, "SELL,loss,-20"),
+         "line 4: the long-term trade's -20 pips cannot be those of a lost trade (its stop loss is -30)"},
+        {std::string(good).replace(good.find("SELL,open,0"), 11, "SELL,open,35"),
+         "the coin flip's trade's 35 pips cannot be those of an open trade"},
+        {std::string(good).replace(good.find("loss,-20"), 8, "loss,-20.0000000001"),
+         "pips '-20.0000000001' are no whole number of half pips"},
+        {std::string(good).replace(good.find("loss,-20"), 8, "loss,-020"), "pips '-020' are no whole number"},
+        {std::string(good).replace(good.find("1.43456"), 7, "1.43457"),
+         "shard 2/3: its records do not match the checksum of its first line"},
+        {std::string(good).replace(good.find("SELL,open,-1"), 12, "SELL,open,-2"), "do not match the checksum"},
     };
     for (const auto& c : cases) {
         const std::string message = MessageOf<rt::Exception>([&] { ReadStepsFile(c.text); });

@@ -36,24 +36,82 @@ TEST(WalkForward, WilsonIntervalOnKnownValues)
     }
 }
 
-TEST(WalkForward, TradesAreFollowedCloseByClose)
+TEST(WalkForward, TradesAreFollowedCloseByCloseInWholePoints)
 {
-    const std::vector<double> prices = {1.0, 1.1, 1.2, 0.8, 1.5};
+    // Points of 4 decimals; the distances in half pips.
+    const std::vector<std::int64_t> points = {10000, 11000, 12000, 8000, 15000};
     const struct {
         std::int32_t signal;
-        double stopLoss, takeProfit;
+        TLevelDistances distances;
         std::size_t horizon;
         TOutcome outcome;
         double pips;
-    } cases[] = {{kBuy, 0.9, 1.15, 4, TOutcome::Win, 1500},   // take profit at bar 2 first
-                 {kBuy, 0.9, 1.4, 4, TOutcome::Loss, -1000},  // the stop loss at bar 3 comes first
-                 {kSell, 1.25, 0.85, 4, TOutcome::Win, 1500},
-                 {kBuy, 0.5, 2.0, 2, TOutcome::Open, 2000},  // neither within two bars: the move to bar 2
-                 {kNoTrade, 0, 0, 4, TOutcome::NoTrade, 0}};
+    } cases[] = {{kBuy, {2000, 3000}, 4, TOutcome::Win, 1500},    // take profit at bar 2 first
+                 {kBuy, {2000, 8000}, 4, TOutcome::Loss, -1000},  // the stop loss at bar 3 comes first
+                 {kSell, {5000, 3000}, 4, TOutcome::Win, 1500},
+                 {kBuy, {10000, 20000}, 2, TOutcome::Open, 2000},  // neither within two bars: the move to bar 2
+                 {kBuy, {4000, 3999}, 2, TOutcome::Win, 1999.5},   // a close beyond a level at half a pip
+                 {kNoTrade, {2, 2}, 4, TOutcome::NoTrade, 0}};
     for (const auto& c : cases) {
-        const TTradeResult result = FollowTrade(prices, 0, c.signal, c.stopLoss, c.takeProfit, c.horizon, 10000);
-        EXPECT_EQ(result.Outcome, c.outcome) << c.signal << " " << c.takeProfit;
-        EXPECT_NEAR(result.Pips, c.pips, 1e-6);
+        const TTradeResult result = FollowTrade(points, 0, c.signal, c.distances, c.horizon);
+        EXPECT_EQ(result.Outcome, c.outcome) << c.signal << " " << c.distances.TakeProfit;
+        EXPECT_EQ(result.Pips, c.pips) << c.signal << " " << c.distances.TakeProfit;
+    }
+}
+
+// A close exactly at a level reaches it, whatever binary floating point makes of the prices:
+// 105.826 - 0.015 is 105.81099999999999 in doubles, above the close 105.811.
+TEST(WalkForward, AnExactTouchOfALevelCounts)
+{
+    const std::vector<std::int64_t> points = PointsOf({105.826, 105.811, 105.881}, 3);
+    EXPECT_EQ(points, (std::vector<std::int64_t>{105826, 105811, 105881}));
+    const TTradeResult buy = FollowTrade(points, 0, kBuy, LevelDistancesOf({15, 20, 3}, 1), 2);
+    EXPECT_EQ(buy.Outcome, TOutcome::Loss);
+    EXPECT_EQ(buy.Pips, -15);
+    const TTradeResult sell = FollowTrade(PointsOf({1.2000, 1.2020}, 4), 0, kSell, LevelDistancesOf({20, 5, 4}, 1), 1);
+    EXPECT_EQ(sell.Outcome, TOutcome::Loss) << "a stop loss 20 pips above, touched";
+    // The long term's 1.5 times an odd distance lies half a pip off the points: a whole point
+    // beyond it reaches it, and the pips are the level's.
+    const TLevelDistances longTerm = LevelDistancesOf({15, 21, 4}, kLongTermLevelFactor);
+    EXPECT_EQ(longTerm.StopLoss, 45);
+    EXPECT_EQ(FollowTrade(PointsOf({1.0, 1.0022}, 4), 0, kSell, longTerm, 1).Outcome, TOutcome::Open);
+    EXPECT_EQ(FollowTrade(PointsOf({1.0, 1.00225}, 4), 0, kSell, longTerm, 1).Pips, -22.5)
+        << "1.00225 rounds half away from zero to 1.0023, a loss of the level's 22.5 pips";
+    EXPECT_EQ(FollowTrade(PointsOf({1.0, 1.0024}, 4), 0, kSell, longTerm, 1).Pips, -22.5);
+}
+
+TEST(WalkForward, SummariesCountPipsDrawdownAndStreaks)
+{
+    std::vector<TStepResult> steps(7);
+    const TTradeResult trades[] = {{kBuy, TOutcome::Win, 20},        {kSell, TOutcome::Loss, -15},
+                                   {kNoTrade, TOutcome::NoTrade, 0}, {kBuy, TOutcome::Open, -3},
+                                   {kBuy, TOutcome::Loss, -15},      {kSell, TOutcome::Loss, -15},
+                                   {kBuy, TOutcome::Win, 20}};
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k].Short = trades[k];
+    }
+    const TSummary s = Summarise(steps, &TStepResult::Short);
+    EXPECT_EQ(s.Trades(), 6u);
+    EXPECT_EQ(s.NoTrade, 1u);
+    EXPECT_EQ(s.TotalPips, -8);
+    EXPECT_EQ(s.MeanPips, -8.0 / 6);
+    EXPECT_EQ(s.Drawdown, 48) << "from +20 after the first trade down to -28";
+    EXPECT_EQ(s.LongestLosingStreak, 3u) << "an open trade does not end a streak";
+    EXPECT_EQ(s.ProfitFactor(), 40.0 / 45);
+    EXPECT_EQ(s.Expectancy(), -5.0 / 5);
+    const TSummary none = Summarise({}, &TStepResult::Short);
+    EXPECT_FALSE(none.HasProfitFactor());
+    EXPECT_EQ(none.Expectancy(), 0);
+}
+
+TEST(WalkForward, LevelsBelowOnePipAreRefused)
+{
+    TBacktestOptions options;
+    options.Horizon = 5;
+    for (const TSignalSettings settings : {TSignalSettings{0, 30, 4}, TSignalSettings{20, 0, 4}}) {
+        options.Settings = settings;
+        const std::string message = MessageOf<rt::Exception>([&] { WalkForward(Rising(60), options); });
+        EXPECT_NE(message.find("at least 1 pip"), std::string::npos) << message;
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -110,11 +113,11 @@ TEST(ParseCommandLine, RefusesWhatItCannotTakeAsGiven)
         {{"signal", "--horizon", "5", "a.csv"}, "--horizon applies only to backtest"},
         {{"--jobs", "2", "signal", "a.csv"}, "--jobs applies only to backtest"},
         {{"signal", "--export-csv", "steps.csv", "a.csv"}, "--export-csv applies only to backtest"},
-        {{"backtest", "--json", "h.csv"},
-         "--json applies only to signal; backtest writes a table (--export-csv FILE writes its steps as CSV)"},
         // What "--csv FILE" meant for backtest before --export-csv.
-        {{"backtest", "--csv", "steps.csv", "h.csv"},
-         "--csv applies only to signal; backtest writes a table (--export-csv FILE writes its steps as CSV)"},
+        {{"backtest", "--csv", "steps.csv", "h.csv"}, "backtest takes one price file"},
+        {{"backtest", "--step", "99999999999999999999", "h.csv"},
+         "--step 99999999999999999999 is out of range: at most 2147483647"},
+        {{"backtest", "--step", "1.5", "h.csv"}, "--step needs a whole number, not '1.5'"},
         {{"backtest", "--step", "0", "h.csv"}, "--step must be 1 or more, not 0"},
         {{"backtest", "--horizon", "-5", "h.csv"}, "--horizon must be 1 or more, not -5"},
         {{"backtest", "--jobs", "0", "h.csv"}, "--jobs must be 1 or more, not 0"},
@@ -212,8 +215,8 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"signal --format xml " + three, 2, "corvatek-cli: --format takes table, json or csv, not 'xml'"},
         {"signal --step 2 " + three, 2, "corvatek-cli: --step applies only to backtest"},
         {"signal --export-csv steps.csv " + three, 2, "corvatek-cli: --export-csv applies only to backtest"},
-        {"backtest --csv steps.csv " + history, 2,
-         "corvatek-cli: --csv applies only to signal; backtest writes a table"},
+        {"backtest --stop-loss 0 " + history, 1,
+         "corvatek-cli: A walk-forward test needs a stop loss and a take profit of at least 1 pip"},
         {"backtest --step 0 " + history, 2, "corvatek-cli: --step must be 1 or more, not 0"},
         {"backtest --horizon -5 " + history, 2, "corvatek-cli: --horizon must be 1 or more, not -5"},
         {"backtest --jobs 0 " + history, 2, "corvatek-cli: --jobs must be 1 or more, not 0"},
@@ -241,7 +244,7 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"backtest --shard 1 " + history, 2, "corvatek-cli: --shard takes I/N with 1 <= I <= N, not '1'"},
         {"signal --shard 1/2 " + history, 2, "corvatek-cli: --shard applies only to backtest"},
         {"merge", 2, "corvatek-cli: no steps file given"},
-        {"merge --seed 3 " + history, 2, "corvatek-cli: merge takes only --export-csv"},
+        {"merge --seed 3 " + history, 2, "corvatek-cli: merge takes only --export-csv and --format"},
         {"merge " + history, 1, "corvatek-cli: " + history + ": this is not a steps file of corvatek-cli backtest"},
         {"merge " + missing, 1, "corvatek-cli: " + missing + ": File not found\n"},
         // A full disk is no finished report.
@@ -282,7 +285,7 @@ TEST(CommandLine, ExportedStepsReplaceTheFileOnlyWhenTheTestSucceeds)
     const CliRun done =
         RunCli("backtest --seed 2 --step 2 --horizon 10 --export-csv " + steps + " " + folder.File("history.csv"));
     ASSERT_EQ(done.Code, 0) << done.Output;
-    EXPECT_NE(done.Output.find("10 steps, every 2 bar(s), trades followed for 10 bars"), std::string::npos)
+    EXPECT_NE(done.Output.find("10 steps, every 2 bars, trades followed for 10 bars"), std::string::npos)
         << done.Output;
     const std::string csv = folder.Read("steps.csv");
     EXPECT_TRUE(
@@ -293,7 +296,7 @@ TEST(CommandLine, ExportedStepsReplaceTheFileOnlyWhenTheTestSucceeds)
                        "\"\n"
                        "bar,price,short_signal,short_outcome,short_pips,long_signal,long_outcome,long_pips,"
                        "coin_flip_signal,coin_flip_outcome,coin_flip_pips,always_buy_outcome,always_buy_pips\n"
-                       "50,1.301,"),
+                       "50,1.3010,"),
               std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 12) << csv;
@@ -333,6 +336,24 @@ TEST(CommandLine, ShardsMergeIntoTheWholeTestByteForByte)
     const CliRun missing = RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("3of3.csv"));
     EXPECT_EQ(missing.Code, 1);
     EXPECT_EQ(missing.Output, "corvatek-cli: shard 2/3 of the test is missing\n");
+    EXPECT_EQ(RunCli("merge --json" + std::string(" ") + folder.File("1of1.csv")).Output,
+              RunCli(test + "--json " + history).Output);
+
+    // Every single changed digit of a record is refused, naming the shard's file.
+    const std::string good = folder.Read("2of3.csv");
+    const std::size_t records = good.find('\n', good.find('\n') + 1) + 1;
+    for (std::size_t at = records; at < good.size(); ++at) {
+        if (good[at] < '0' || good[at] > '9') {
+            continue;
+        }
+        std::string changed = good;
+        changed[at] = good[at] == '9' ? '0' : static_cast<char>(good[at] + 1);
+        std::ofstream(folder.File("changed.csv"), std::ios::binary) << changed;
+        const CliRun merged = RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("changed.csv") + " " +
+                                     folder.File("3of3.csv"));
+        EXPECT_EQ(merged.Code, 1) << "digit at " << at;
+        EXPECT_TRUE(merged.Output.starts_with("corvatek-cli: " + folder.File("changed.csv") + ": ")) << merged.Output;
+    }
 }
 
 TEST(CommandLine, AnyFileNameGivesValidRecords)
@@ -374,3 +395,112 @@ TEST(CommandLine, SignalOutputsAgree)
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of a flat JSON object of names and plain values (numbers, null, strings without escapes).
+std::map<std::string, std::string> JsonFields(const std::string& line)
+{
+    std::map<std::string, std::string> fields;
+    std::size_t at = 1;
+    while (at < line.size() && line[at] == '"') {
+        const std::size_t nameEnd = line.find('"', at + 1);
+        const std::string name = line.substr(at + 1, nameEnd - at - 1);
+        std::size_t valueStart = nameEnd + 2;
+        std::size_t valueEnd =
+            line[valueStart] == '"' ? line.find('"', valueStart + 1) + 1 : line.find_first_of(",}", valueStart);
+        std::string value = line.substr(valueStart, valueEnd - valueStart);
+        if (value.front() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        fields[name] = value == "null" ? "" : value;
+        at = valueEnd + 1;
+    }
+    return fields;
+}
+
+std::vector<std::string> CsvFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The JSON and CSV reports carry the same figures, and those figures follow from the steps file.
+TEST(CommandLine, BacktestReportsAgreeWithEachOtherAndWithTheSteps)
+{
+    TempFolder folder;
+    const std::string history = folder.File("history.csv");
+    std::ofstream(history) << History(90);
+    const std::string test = "backtest --seed 5 --horizon 6 --stop-loss 3 --take-profit 5 " + history;
+    const CliRun json = RunCli(test + " --format json --export-csv " + folder.File("steps.csv"));
+    const CliRun csv = RunCli(test + " --csv");
+    ASSERT_EQ(json.Code, 0) << json.Output;
+    ASSERT_EQ(csv.Code, 0) << csv.Output;
+    const std::vector<std::string> objects = Lines(json.Output);
+    const std::vector<std::string> records = Lines(csv.Output);
+    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(records.size(), 5u);
+    const std::vector<std::string> header = CsvFields(records[0]);
+    EXPECT_EQ(header[0], "file");
+
+    // The short term's column of the steps file, summed up by hand.
+    const std::vector<std::string> steps = Lines(folder.Read("steps.csv"));
+    double total = 0, won = 0, lost = 0;
+    std::size_t wins = 0, losses = 0, trades = 0;
+    for (std::size_t k = 2; k < steps.size(); ++k) {
+        const std::vector<std::string> f = CsvFields(steps[k]);
+        if (f[2] == "NOTRADE") {
+            continue;
+        }
+        ++trades;
+        total += std::stod(f[4]);
+        if (f[3] == "win") {
+            ++wins;
+            won += std::stod(f[4]);
+        } else if (f[3] == "loss") {
+            ++losses;
+            lost -= std::stod(f[4]);
+        }
+    }
+    const char* kinds[] = {"short", "long", "coin flip", "always buy"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        std::map<std::string, std::string> fields = JsonFields(objects[k]);
+        const std::vector<std::string> values = CsvFields(records[k + 1]);
+        ASSERT_EQ(values.size(), header.size());
+        EXPECT_EQ(fields.size(), header.size());
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            EXPECT_EQ(fields[header[c]], values[c]) << kinds[k] << " " << header[c];
+        }
+        EXPECT_EQ(fields["kind"], kinds[k]);
+        EXPECT_EQ(fields["steps"], "34");  // bars 50 to 83
+    }
+    std::map<std::string, std::string> shortTerm = JsonFields(objects[0]);
+    EXPECT_EQ(std::stod(shortTerm["total_pips"]), total);
+    EXPECT_EQ(std::stoul(shortTerm["won"]), wins);
+    EXPECT_EQ(std::stoul(shortTerm["lost"]), losses);
+    EXPECT_EQ(std::stoul(shortTerm["buys"]) + std::stoul(shortTerm["sells"]), trades);
+    EXPECT_NEAR(std::stod(shortTerm["pips_per_trade"]), total / static_cast<double>(trades), 5e-4);
+    if (lost > 0) {
+        EXPECT_NEAR(std::stod(shortTerm["profit_factor"]), won / lost, 5e-4);
+    }
+    EXPECT_EQ(shortTerm["win_rate_percent"].empty(), wins + losses == 0);
+}
