@@ -114,11 +114,9 @@ TEST_F(TrackRecord, TheWindowGivesTheCommandLinesNumbersAndItsLine)
         EXPECT_EQ(shown[k].CoinFlip.Outcome, expected[k].CoinFlip.Outcome);
     }
     const backtest::TSummary shortTerm = backtest::Summarise(expected, &backtest::TStepResult::Short);
-    EXPECT_EQ(window->Table->item(0, 3)->text(), QString::number(shortTerm.Wins));
-    EXPECT_EQ(window->Table->item(0, 7)->text(), QString::fromStdString(rt::FormatFixed(shortTerm.MeanPips, 1)));
-    EXPECT_EQ(window->Table->item(1, 8)->text(),
-              QString::fromStdString(
-                  rt::FormatFixed(backtest::EquityCurveOf(expected, &backtest::TStepResult::Long).Drawdown, 1)));
+    EXPECT_EQ(window->Table->item(0, window->Table->Column("won"))->text(), QString::number(shortTerm.Wins));
+    EXPECT_EQ(window->Table->item(0, window->Table->Column("total pips"))->text(),
+              QString::fromStdString(backtest::PipsText(shortTerm.TotalPips)));
     EXPECT_TRUE(window->Status->text().startsWith("Done: 6 steps"));
     EXPECT_TRUE(window->ExportButton->isEnabled());
     // Its steps file is the command line's, for the same test.
@@ -210,8 +208,10 @@ TEST_F(TrackRecord, CancelKeepsTheStepsDoneAndFreesTheProgram)
     EXPECT_GT(window->DoneSteps().size(), 0u);
     EXPECT_LT(window->DoneSteps().size(), 326u);
     EXPECT_EQ(window->DoneSteps().size(), static_cast<std::size_t>(window->Progress->value()));
-    EXPECT_EQ(window->Table->item(2, 0)->text(), QString::number(window->DoneSteps().size()))
-        << "the figures are those of the steps done";
+    const auto cell = [window](const char* column) {
+        return window->Table->item(2, window->Table->Column(column))->text().toULongLong();
+    };
+    EXPECT_EQ(cell("buy") + cell("sell"), window->DoneSteps().size()) << "the figures are those of the steps done";
     EXPECT_TRUE(window->Status->text().startsWith("Cancelled after")) << window->Status->text().toStdString();
     EXPECT_TRUE(window->RunButton->isEnabled());
     EXPECT_FALSE(window->ExportButton->isEnabled());

@@ -5,29 +5,20 @@
 #include "runtime/Convert.h"
 #include "runtime/TextFile.h"
 #include "ui/Announce.h"
-#include "ui/AxisTicks.h"
-#include "ui/ChartNavigation.h"
 #include "ui/DialogService.h"
 #include "ui/Guard.h"
-#include "ui/SavePicture.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <QXYSeries>
 #include <algorithm>
 #include <iterator>
 #include <sstream>
@@ -40,12 +31,8 @@ namespace {
 constexpr int kPollMs = 50;
 constexpr double kFiguresSeconds = 1;
 
-constexpr int kKinds = static_cast<int>(std::size(backtest::kTradeKinds));
-// The colours of their curves.
-const QColor kColours[] = {QColor("#2e7d32"), QColor("#1565c0"), QColor("#8d6e63"), QColor("#ef6c00")};
-
-// A curve of more trades than this is drawn from its envelope: a redraw stays short.
-constexpr std::size_t kDrawnPoints = 400;
+// Either chart is never shorter than this: its axes, legend and a readable plot.
+constexpr int kChartHeight = 280;
 
 QString Seconds(double seconds)
 {
@@ -65,7 +52,6 @@ TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, backtest::TTrackRec
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle("Track record - " + QString::fromStdString(input_.Name));
     BuildControls();
-    BuildChart();
     timer_ = new QTimer(this);
     timer_->setInterval(kPollMs);
     ui::ConnectGuarded(timer_, &QTimer::timeout, this, dialogs_, [this] { Poll(); });
@@ -73,7 +59,7 @@ TFrmTrackRecord::TFrmTrackRecord(ui::DialogService& dialogs, backtest::TTrackRec
         // Closing the program stops the test as it stops teaching.
         connect(counter_, &TTeachingCounter::stopRequested, this, [this] { CancelClick(); });
     }
-    resize(900, 680);
+    resize(1000, 900);  // the program shrinks it to a smaller screen
 }
 
 TFrmTrackRecord::~TFrmTrackRecord()
@@ -169,92 +155,75 @@ void TFrmTrackRecord::BuildControls()
     page->setWidget(content);
     layout->addWidget(page, 1);
 
-    Table = new QTableWidget(kKinds, 9, content);
-    Table->setAccessibleName("Track record by kind of signal");
-    Table->setObjectName("Table");
-    Table->setHorizontalHeaderLabels({"signals", "buy", "sell", "won", "lost", "open", "win rate (95 % interval)",
-                                      "pips per trade", "largest drawdown (pips)"});
-    for (int r = 0; r < kKinds; ++r) {
-        Table->setVerticalHeaderItem(r, new QTableWidgetItem(backtest::kTradeKinds[r].Name));
-        for (int c = 0; c < Table->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem;
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Table->setItem(r, c, item);
-        }
-    }
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FitColumns();
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table->setFixedHeight(Table->horizontalHeader()->sizeHint().height() +
-                          kKinds * Table->verticalHeader()->defaultSectionSize() + 4);  // and the frame
+    Table = new TTrackRecordTable(content);
     content->layout()->addWidget(Table);
+    BuildTradeControls(content);
 }
 
-void TFrmTrackRecord::BuildChart()
+void TFrmTrackRecord::BuildTradeControls(QWidget* content)
 {
-    auto* chart = new QChart;
-    chart->setObjectName("TrackRecordChart");
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTitle("Cumulative pips, trade by trade (dashed: the largest drawdown)");
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    const auto axis = [chart](Qt::Alignment side, bool shown) {
-        auto* a = new QValueAxis(chart);
-        // Round steps: a step that suits the first range before the ticks follow it at all.
-        a->setTickInterval(ui::TickStep(a->max() - a->min(), {}));
-        a->setTickType(QValueAxis::TicksDynamic);
-        a->setTickAnchor(0);
-        a->setVisible(shown);
-        chart->addAxis(a, side);
-        return a;
+    auto* row = new QHBoxLayout;
+    KindBox = new QComboBox(content);
+    KindBox->setObjectName("KindBox");
+    KindBox->setAccessibleName("Trades of");
+    KindBox->setToolTip("Whose trades the price chart marks, and a click on either chart picks");
+    for (const backtest::TTradeKind& kind : backtest::kTradeKinds) {
+        KindBox->addItem(kind.Name);
+    }
+    TradeBox = new QSpinBox(content);
+    TradeBox->setObjectName("TradeBox");
+    TradeBox->setAccessibleName("Trade");
+    TradeBox->setToolTip("The trade marked on both charts, by its number; a click on either chart picks one too");
+    TradeBox->setRange(0, 0);
+    TradeBox->setSpecialValueText("none");
+    TradeBox->setMinimumWidth(TradeBox->fontMetrics().horizontalAdvance("0000000") + 40);
+    TradeText = new QLabel(content);
+    TradeText->setObjectName("TradeText");
+    TradeText->setWordWrap(true);
+    auto* kindLabel = new QLabel("&Trades of", content);
+    kindLabel->setBuddy(KindBox);
+    auto* tradeLabel = new QLabel("Tr&ade", content);
+    tradeLabel->setBuddy(TradeBox);
+    row->addWidget(kindLabel);
+    row->addWidget(KindBox);
+    row->addSpacing(12);
+    row->addWidget(tradeLabel);
+    row->addWidget(TradeBox);
+    row->addSpacing(12);
+    row->addWidget(TradeText, 1);
+    static_cast<QVBoxLayout*>(content->layout())->addLayout(row);
+
+    Chart = new TTrackRecordEquityChart(content, dialogs_);
+    PriceChart = new TTrackRecordPriceChart(content, dialogs_, input_.History, key_.Settings.Decimals);
+    auto* charts = new QSplitter(Qt::Vertical, content);
+    charts->setObjectName("Charts");
+    charts->setChildrenCollapsible(false);
+    for (QChartView* chart : std::initializer_list<QChartView*>{Chart, PriceChart}) {
+        chart->setMinimumHeight(kChartHeight);
+        charts->addWidget(chart);
+    }
+    static_cast<QVBoxLayout*>(content->layout())->addWidget(charts, 1);
+
+    // Handlers that take the signal's argument, run through the guard as ConnectGuarded's do.
+    const auto guarded = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this,
+                [this, handler](auto value) { ui::Guarded(this, dialogs_, [&handler, value] { handler(value); }); });
     };
-    QValueAxis* left = axis(Qt::AlignLeft, true);
-    axis(Qt::AlignRight, false);
-    axis(Qt::AlignTop, false);
-    QValueAxis* bottom = axis(Qt::AlignBottom, true);
-    bottom->setLabelFormat("%.0f");
-    bottom->setTitleText("trade");
-    left->setTitleText("pips");
-    for (int k = 0; k < kKinds; ++k) {
-        auto* curve = new QLineSeries(chart);
-        curve->setName(backtest::kTradeKinds[k].Name);
-        curve->setPen(QPen(kColours[k], 2));
-        auto* fall = new QLineSeries(chart);
-        fall->setPen(QPen(kColours[k], 2, Qt::DashLine));
-        for (QLineSeries* series : {curve, fall}) {
-            chart->addSeries(series);
-            series->attachAxis(bottom);
-            series->attachAxis(left);
+    guarded(KindBox, &QComboBox::currentIndexChanged, [this](int kind) { ShowKind(kind); });
+    // A row of the table picks its kind too.
+    guarded(Table, &QTableWidget::currentCellChanged, [this](int kind) {
+        if (kind >= 0) {
+            KindBox->setCurrentIndex(kind);
         }
-        curves_.push_back(curve);
-        drawdowns_.push_back(fall);
-    }
-    QWidget* content = Table->parentWidget();
-    Chart = new QChartView(chart, content);
-    Chart->setAccessibleName("Cumulative pips, trade by trade");
-    Chart->setObjectName("Chart");
-    Chart->setRenderHint(QPainter::Antialiasing);
-    Chart->setMinimumHeight(300);
-    for (QLineSeries* fall : drawdowns_) {
-        for (QLegendMarker* marker : chart->legend()->markers(fall)) {
-            marker->setVisible(false);
-        }
-    }
-    Navigation = new ui::ChartNavigation(Chart);
-    // Trades are counted: no tick between two of them.
-    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Bottom, {12, 1, -1, 1});
-    Navigation->SetTickPolicy(ui::ChartNavigation::Axis::Left, {8, 0, 0, 0.1});  // a tenth of a pip
-    ui::AddChartPictureActions(Chart, this, dialogs_, [this] { return Chart->grab(); });
-    content->layout()->addWidget(Chart);
-}
-
-// Once a refresh, not once a cell: a header that sizes itself to its contents after every cell's
-// change took most of a frame. The last column stretches to the table's edge.
-void TFrmTrackRecord::FitColumns()
-{
-    for (int c = 0; c + 1 < Table->columnCount(); ++c) {
-        Table->resizeColumnToContents(c);
-    }
+    });
+    guarded(TradeBox, &QSpinBox::valueChanged, [this](int number) {
+        SelectTrade(number > 0 ? std::optional(static_cast<std::size_t>(number - 1)) : std::nullopt, TFrom::Box);
+    });
+    guarded(Chart, &TTrackRecordEquityChart::tradeClicked,
+            [this](std::size_t number) { SelectTrade(number - 1, TFrom::Equity); });
+    guarded(PriceChart, &TTrackRecordPriceChart::tradeClicked,
+            [this](std::size_t index) { SelectTrade(index, TFrom::Prices); });
+    ShowKind(0);
 }
 
 backtest::TBacktestOptions TFrmTrackRecord::Options() const
@@ -388,41 +357,76 @@ void TFrmTrackRecord::ShowFigures()
 {
     changed_ = false;
     lastFigures_ = run_.Progress().Seconds;
-    const backtest::TTrackRecordFigures figures = run_.Figures();
-    std::vector<std::pair<QXYSeries*, QList<QPointF>>> lines;
-    for (int r = 0; r < kKinds; ++r) {
-        const backtest::TSummary& s = figures[static_cast<std::size_t>(r)].Summary;
-        const backtest::TEquityCurve& curve = figures[static_cast<std::size_t>(r)].Curve;
-        const QStringList cells{QString::number(s.Buy + s.Sell),
-                                QString::number(s.Buy),
-                                QString::number(s.Sell),
-                                QString::number(s.Wins),
-                                QString::number(s.Losses),
-                                QString::number(s.Open),
-                                QString::fromStdString(backtest::WinRateText(s)),
-                                QString::fromStdString(rt::FormatFixed(s.MeanPips, 1)),
-                                QString::fromStdString(rt::FormatFixed(curve.Drawdown, 1))};
-        for (int c = 0; c < cells.size(); ++c) {
-            if (QTableWidgetItem* item = Table->item(r, c); item->text() != cells[c]) {
-                item->setText(cells[c]);
-            }
-        }
-        std::vector<double> pips{0.0};  // before the first trade
-        pips.insert(pips.end(), curve.Pips.begin(), curve.Pips.end());
-        const auto point = [&pips](std::size_t trade) { return QPointF(static_cast<double>(trade), pips[trade]); };
-        QList<QPointF> drawn;
-        for (const std::size_t trade : backtest::EnvelopeOf(pips, kDrawnPoints)) {
-            drawn << point(trade);
-        }
-        lines.emplace_back(curves_[static_cast<std::size_t>(r)], drawn);
-        QList<QPointF> fall;
-        if (curve.Drawdown > 0) {
-            fall << point(curve.Peak) << point(curve.Trough);
-        }
-        lines.emplace_back(drawdowns_[static_cast<std::size_t>(r)], fall);
+    const std::vector<backtest::TStepResult> steps = run_.DoneSteps();
+    const backtest::TTrackRecordFigures figures = backtest::FiguresOf(steps);
+    Table->Show(figures);
+    Chart->Show(figures);
+    ShowTrades(steps);
+}
+
+void TFrmTrackRecord::ShowKind(int kind)
+{
+    kind_ = static_cast<std::size_t>(std::clamp(kind, 0, static_cast<int>(std::size(backtest::kTradeKinds)) - 1));
+    {
+        const QSignalBlocker quiet(Table);
+        Table->selectRow(static_cast<int>(kind_));
     }
-    FitColumns();
-    Navigation->SetData(lines);
+    // Another kind's trades are others: none stays selected.
+    selectedBar_.reset();
+    Chart->SetKind(kind_);
+    ShowTrades(run_.DoneSteps());
+}
+
+void TFrmTrackRecord::ShowTrades(const std::vector<backtest::TStepResult>& steps)
+{
+    trades_ = TradesOf(steps, backtest::kTradeKinds[kind_].Which, input_.History);
+    PriceChart->SetTrades(trades_, backtest::kTradeKinds[kind_].Name);
+    {
+        const QSignalBlocker quiet(TradeBox);
+        TradeBox->setMaximum(static_cast<int>(std::min<std::size_t>(trades_.size(), 2147483647)));
+    }
+    SelectTrade(SelectedTrade(), TFrom::Refresh);
+}
+
+std::optional<std::size_t> TFrmTrackRecord::SelectedTrade() const
+{
+    return selectedBar_ ? TradeAtBar(trades_, *selectedBar_) : std::nullopt;
+}
+
+void TFrmTrackRecord::SelectTrade(std::optional<std::size_t> index, TFrom from)
+{
+    if (index && *index >= trades_.size()) {
+        index.reset();
+    }
+    selectedBar_ = index ? std::optional(trades_[*index].Bar) : std::nullopt;
+    {
+        const QSignalBlocker quiet(TradeBox);
+        TradeBox->setValue(index ? static_cast<int>(*index + 1) : 0);
+    }
+    QString text = "No trade selected: click one on either chart, or give its number.";
+    if (index) {
+        const TTrackRecordTrade& trade = trades_[*index];
+        const auto pips = [](double value) {
+            return (value > 0 ? "+" : "") + QString::fromStdString(backtest::PipsText(value)) + " pips";
+        };
+        const backtest::TOutcome outcome = trade.Result.Outcome;
+        text = QString("%1 of %2: %3 at bar %4 (%5), %6: %7; %8 in all")
+                   .arg(*index + 1)
+                   .arg(trades_.size())
+                   .arg(trade.Result.Signal == calc::kBuy ? "BUY" : "SELL")
+                   .arg(trade.Bar)
+                   .arg(QString::fromStdString(rt::FormatFixed(trade.Price, key_.Settings.Decimals)))
+                   .arg(outcome == backtest::TOutcome::Win    ? "won"
+                        : outcome == backtest::TOutcome::Loss ? "lost"
+                                                              : "open at the horizon")
+                   .arg(pips(trade.Result.Pips))
+                   .arg(pips(trade.Total));
+    }
+    TradeText->setText(text);
+    TradeBox->setAccessibleDescription(text);
+    // The chart clicked on stays as it is; new steps move neither.
+    Chart->Select(index ? std::optional(*index + 1) : std::nullopt, from == TFrom::Box || from == TFrom::Prices);
+    PriceChart->Select(index, from == TFrom::Box || from == TFrom::Equity);
 }
 
 void TFrmTrackRecord::ExportClick()

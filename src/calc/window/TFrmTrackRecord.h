@@ -2,29 +2,31 @@
 
 #include "backtest/TrackRecord.h"
 #include "backtest/TrackRecordRun.h"
+#include "calc/window/TrackRecordEquityChart.h"
+#include "calc/window/TrackRecordPriceChart.h"
+#include "calc/window/TrackRecordTable.h"
+#include "calc/window/TrackRecordTrades.h"
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
 class QTimer;
 class TTeachingCounter;
-QT_BEGIN_NAMESPACE
-class QChartView;
-class QLineSeries;
-QT_END_NAMESPACE
 namespace ui {
-class ChartNavigation;
 class DialogService;
 }  // namespace ui
 
 // How the signal has done on a history, with its settings: the walk-forward test of the command
 // line, run on worker threads while the program stays usable, its figures beside a coin flip and
-// always buying, and the cumulative pips of each trade by trade.
+// always buying, the cumulative pips of each trade by trade, and the history's closes with the
+// trades of one kind where they were entered. A trade picked on either chart, or by its number,
+// is marked on both.
 class TFrmTrackRecord : public QDialog {
     Q_OBJECT
 public:
@@ -42,9 +44,12 @@ public:
     QPushButton* ExportButton;
     QProgressBar* Progress;
     QLabel* Status;
-    QTableWidget* Table;
-    QChartView* Chart;
-    ui::ChartNavigation* Navigation = nullptr;
+    TTrackRecordTable* Table;
+    QComboBox* KindBox;  // whose trades the price chart shows and a click picks
+    QSpinBox* TradeBox;  // the selected trade's number among them; 0 none
+    QLabel* TradeText;   // what the selected trade did
+    TTrackRecordEquityChart* Chart;
+    TTrackRecordPriceChart* PriceChart;
 
     // The test the boxes ask for.
     backtest::TBacktestOptions Options() const;
@@ -57,6 +62,9 @@ public:
     std::vector<backtest::TStepResult> DoneSteps() const { return run_.DoneSteps(); }
     // The steps file of the test (all steps once it has finished).
     void ExportClick();
+    // The trades of the chosen kind among the steps done, in bar order, and the selected one.
+    const std::vector<TTrackRecordTrade>& Trades() const { return trades_; }
+    std::optional<std::size_t> SelectedTrade() const;
 
 signals:
     // A test has finished (not cancelled, not failed): its line, for the history and settings of `key`.
@@ -72,11 +80,17 @@ protected:
 private:
     ui::DialogService& dialogs_;
     void BuildControls();
-    void BuildChart();
+    void BuildTradeControls(QWidget* content);
     // Takes the batches the workers have finished and shows what changed.
     void Poll();
     void ShowFigures();
-    void FitColumns();
+    void ShowKind(int kind);
+    // The trades of the chosen kind to the charts; the selected one stays selected.
+    void ShowTrades(const std::vector<backtest::TStepResult>& steps);
+    // Where a selection came from: the chart it was made on is not moved, nor are both when new
+    // steps came.
+    enum class TFrom { Box, Equity, Prices, Refresh };
+    void SelectTrade(std::optional<std::size_t> index, TFrom from);
     void EndTest();
     // What the calculation windows locked by the test say.
     QString LockReason() const { return "A track record is running on " + QString::fromStdString(input_.Name); }
@@ -92,6 +106,8 @@ private:
     QTimer* timer_;
     double lastFigures_ = 0;  // the run's seconds when the figures were shown
 
-    std::vector<QLineSeries*> curves_;     // short, long, coin flip, always buy
-    std::vector<QLineSeries*> drawdowns_;  // each curve's deepest fall, peak to trough
+    std::size_t kind_ = 0;  // in the order of backtest::kTradeKinds
+    std::vector<TTrackRecordTrade> trades_;
+    // The selected trade by its bar: trades are numbered anew as steps come in any order.
+    std::optional<std::size_t> selectedBar_;
 };
