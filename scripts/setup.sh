@@ -23,6 +23,10 @@ fi
 if [ "${CORVATEK_BENCH:-0}" = 1 ]; then
     packages+=(libfann-dev)
 fi
+# The Windows build: MinGW-w64, GoogleTest's sources, Wine to run the tests, zip and NSIS to package.
+if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ] || [ "${CORVATEK_WINDOWS:-0}" = 1 ]; then
+    packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip nsis)
+fi
 if [ "${CORVATEK_PACKAGE:-0}" = 1 ]; then
     packages+=(dpkg-dev file)
 fi

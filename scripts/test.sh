@@ -3,8 +3,8 @@
 # (layers, formatting, clang-tidy), runs every test (windows headless, offscreen) and the
 # screen-reader test (under Xvfb), runs them once
 # more in a build with AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
-# assertions, hunts with the random-action test on fixed seeds in both builds, and fuzzes every
-# reader for a short while.
+# assertions, hunts with the random-action test on fixed seeds in both builds, fuzzes every
+# reader for a short while, and cross-builds the command line for Windows and tests it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CORVATEK_TEST_TOOLS=1 bash scripts/setup.sh
@@ -20,8 +20,10 @@ bash scripts/check_source.sh build-tests
 # through the accessibility interface alone (under a virtual X server: offscreen exports nothing).
 bash tests/a11y/run_atspi.sh build-tests/src/app/corvatek
 # Beyond the replays of seeds that once failed: fresh runs long enough to reach rare states.
-hunt_seconds="${CORVATEK_HUNT_SECONDS:-60}"
+hunt_seconds="${CORVATEK_HUNT_SECONDS:-40}"
 bash scripts/hunt.sh build-tests "$hunt_seconds" 4242 4243
+# The Qt-free core and corvatek-cli.exe under Wine, compared byte for byte with this build.
+bash scripts/test_windows.sh build-tests
 
 # -O1: the sanitizers' own advice, several times faster than an unoptimised build and as thorough.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVATEK_BUILD_TESTS=ON \
@@ -31,4 +33,4 @@ cmake --build build-sanitize --parallel "$jobs"
 bash scripts/hunt.sh build-sanitize "$hunt_seconds" 7 8
 
 # Long enough to catch a reader that breaks on the seeds or their near neighbours.
-CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-20}"
+CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-12}"

@@ -4,16 +4,26 @@
 #include "runtime/TextFile.h"
 
 #include <filesystem>
+#include <random>
 #include <string>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 // A fresh folder that stands in for the program's folders during one test.
 class TempFolder {
 public:
     TempFolder()
     {
+#if defined(_WIN32)
+        std::random_device device;
+        for (std::error_code error; path_.empty() || !std::filesystem::create_directory(path_, error);) {
+            path_ = (std::filesystem::temp_directory_path() / ("corvatek-test-" + std::to_string(device()))).string();
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "corvatek-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
+#endif
     }
     ~TempFolder()
     {
@@ -35,6 +45,7 @@ private:
     std::string path_;
 };
 
+#if !defined(_WIN32)
 // Runs `body` with the folder made read-only. Root ignores permission bits, so for root the body
 // runs with the effective user switched to "nobody" for its duration.
 template <typename Body>
@@ -61,3 +72,4 @@ void WithReadOnlyFolder(const std::string& folder, Body body)
     }
     fs::permissions(folder, fs::perms::owner_all);
 }
+#endif

@@ -1,22 +1,13 @@
 #include "backtest/TrackRecordRun.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/Platform.h"
 
 #include <utility>
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 namespace backtest {
-
-namespace {
-
-// How much lower the test's threads run than the one that started it.
-constexpr int kWorkerNice = 10;
-
-}  // namespace
 
 double TRunProgress::StepsPerSecond() const { return Seconds > 0 ? static_cast<double>(Done) / Seconds : 0; }
 
@@ -54,6 +45,7 @@ void TTrackRecordRun::Start(std::vector<double> prices, TBacktestOptions options
         ShardStart(all, options.Shard + 1, options.Shards) - ShardStart(all, options.Shard, options.Shards);
     TBacktestOptions running = options;
     running.Cancel = &cancel_;
+    running.Background = true;
     running.OnSteps = [this](std::size_t first, const std::vector<TStepResult>& steps) {
         const std::lock_guard<std::mutex> guard(incomingLock_);
         incoming_.push_back({first, steps});
@@ -64,11 +56,9 @@ void TTrackRecordRun::Start(std::vector<double> prices, TBacktestOptions options
     ended_ = false;
     const auto started = std::chrono::steady_clock::now();
     worker_ = std::thread([this, prices = std::move(prices), running = std::move(running)] {
-#if defined(__linux__)
-        // The test's threads (this one and those it starts, which inherit it) yield to the thread
-        // that started it, so that a window answers at once while every core computes.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
-#endif
+        // The test's threads yield to the thread that started it, so that a window answers at
+        // once while every core computes.
+        rt::LowerThisThreadsPriority();
         try {
             WalkForward(prices, running);
         } catch (...) {

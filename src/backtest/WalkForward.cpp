@@ -4,6 +4,7 @@
 #include "neural/PackTeacher.h"
 #include "runtime/Exceptions.h"
 #include "runtime/ParallelJobs.h"
+#include "runtime/Platform.h"
 #include "runtime/Pips.h"
 
 #include <algorithm>
@@ -202,6 +203,9 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
+        if (options.Background) {
+            rt::LowerThisThreadsPriority();
+        }
         for (std::size_t first = next.fetch_add(batch); first < bars.size(); first = next.fetch_add(batch)) {
             if (options.Cancel != nullptr && options.Cancel->load()) {
                 break;

@@ -95,6 +95,8 @@ struct TBacktestOptions {
     // Once set (from any thread), no further batch starts: WalkForward returns when those under
     // way are done, with the steps not computed left as they are (Bar 0).
     const std::atomic<bool>* Cancel = nullptr;
+    // The workers yield to the program's other threads (a window's), as a background job.
+    bool Background = false;
 };
 
 // The signals of several histories at once, history k drawing from `seeds[k]` as ComputeSignals

@@ -104,20 +104,7 @@ void WriteBacktestTable(std::ostream& out, const std::string& file, const std::v
                          r.WinRate.empty() ? "-" : r.WinRateLow + "%.." + r.WinRateHigh + "%", orDash(r.PipsPerTrade),
                          r.TotalPips, r.Drawdown, orDash(r.ProfitFactor), orDash(r.Expectancy), r.LosingStreak});
     }
-    std::vector<std::size_t> widths(table.front().size(), 0);
-    for (const auto& line : table) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            widths[c] = std::max(widths[c], line[c].size());
-        }
-    }
-    for (const auto& line : table) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            // Names on the left, figures on the right.
-            const std::string pad(widths[c] - line[c].size(), ' ');
-            out << (c == 0 ? line[c] + pad : pad + line[c]) << (c + 1 < line.size() ? "  " : "");
-        }
-        out << '\n';
-    }
+    WriteColumns(out, table, TAlign::Right);
 }
 
 void WriteBacktestJson(std::ostream& out, const std::string& file, const std::vector<backtest::TStepResult>& steps,

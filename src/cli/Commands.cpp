@@ -7,6 +7,8 @@
 #include "cli/Reports.h"
 #include "prices/PriceFile.h"
 #include "runtime/Convert.h"
+#include "runtime/Platform.h"
+#include "runtime/SystemFile.h"
 #include "runtime/TextFile.h"
 #include "settings/TimeFrameOptions.h"
 
@@ -20,7 +22,6 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace cli {
 
@@ -37,8 +38,7 @@ auto ForFile(const std::string& file, Body body) -> decltype(body())
     } catch (const std::exception& error) {
         // The readers' own messages may begin with the file's name already ("x.xls is not a price file.").
         const std::string message = error.what();
-        const std::string name =
-            file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+        const std::string name = rt::FileNameOf(file);
         if (!name.empty() && message.starts_with(name + " ")) {
             throw rt::Exception(file + message.substr(name.size()));
         }
@@ -158,7 +158,7 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
     std::optional<TOutputFile> stepsFile;
     if (!options.ExportCsv.empty()) {
         std::error_code ignored;
-        if (std::filesystem::equivalent(options.ExportCsv, file, ignored)) {
+        if (std::filesystem::equivalent(rt::PathOf(options.ExportCsv), rt::PathOf(file), ignored)) {
             throw EUsageError(options.ExportCsv + ": this is the price file; --export-csv needs another file");
         }
         ForFile(options.ExportCsv, [&] { stepsFile.emplace(options.ExportCsv); });
@@ -166,7 +166,7 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
 
     std::mutex progressLock;
     const auto started = std::chrono::steady_clock::now();
-    if (::isatty(2)) {
+    if (rt::StandardErrorIsTerminal()) {
         test.OnProgress = [&](std::size_t done, std::size_t total) {
             const std::lock_guard<std::mutex> lock(progressLock);
             const backtest::TRunProgress progress{
@@ -196,7 +196,7 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
     if (!options.ExportCsv.empty()) {
         for (const std::string& file : options.Files) {
             std::error_code ignored;
-            if (std::filesystem::equivalent(options.ExportCsv, file, ignored)) {
+            if (std::filesystem::equivalent(rt::PathOf(options.ExportCsv), rt::PathOf(file), ignored)) {
                 throw EUsageError(options.ExportCsv +
                                   ": this is one of the steps files; --export-csv needs another file");
             }
@@ -218,6 +218,11 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
         out.flush();
         ForFile(options.ExportCsv, [&] { stepsFile->Commit(csv.str()); });
     }
+}
+
+std::string WindowsUserDataFolder(const std::string& appData)
+{
+    return appData.empty() ? "" : appData + "\\Corvatek";
 }
 
 std::string UserDataFolder(const char* xdgDataHome, const char* home)

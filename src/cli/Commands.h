@@ -22,5 +22,7 @@ void RunMerge(const TCommandLine& options, std::ostream& out);
 // The data folder the window keeps its settings in once installed: $XDG_DATA_HOME/Corvatek, or
 // ~/.local/share/Corvatek; empty when neither variable says where (either may be null).
 std::string UserDataFolder(const char* xdgDataHome, const char* home);
+// The same on Windows: %APPDATA%\Corvatek; empty without APPDATA.
+std::string WindowsUserDataFolder(const std::string& appData);
 
 }  // namespace cli

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
 namespace cli {
 
@@ -12,7 +11,7 @@ namespace cli {
 // /dev/stdout, a pipe, a symbolic link) is opened and written in place instead: replacing it
 // would replace the link or the device node, not write to it.
 // Errors are rt::EWriteError with the system's reason ("No such file or directory"); the caller
-// names the file.
+// names the file. On Windows only files are written: a new one or one replaced.
 class TOutputFile {
 public:
     explicit TOutputFile(std::string path);
@@ -27,7 +26,7 @@ private:
     std::string path_;
     std::string temp_;  // empty when written in place
     int fd_ = -1;
-    mode_t mode_ = 0;      // of the file once renamed
+    unsigned mode_ = 0;    // of the file once renamed (Linux)
     bool shared_ = false;  // written through standard output's descriptor
 };
 

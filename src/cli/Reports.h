@@ -32,7 +32,12 @@ std::string JsonString(std::string_view text);
 // quote inside doubled; unchanged otherwise.
 std::string CsvField(std::string_view text);
 
-// Columns lined up with two spaces between them, for people.
+// Columns lined up with two spaces between them, for people: the first column on the left, the
+// others on the left too or, for figures, on the right; no blanks end a line.
+enum class TAlign { Left, Right };
+void WriteColumns(std::ostream& out, const std::vector<std::vector<std::string>>& table, TAlign figures);
+
+// The signals' table.
 void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
 // One JSON object a line, one line a file.
 void WriteSignalJson(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);

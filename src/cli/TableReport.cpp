@@ -1,12 +1,27 @@
 #include "cli/Reports.h"
 
-#include "runtime/Convert.h"
-
 #include <algorithm>
-#include <cstdio>
 #include <ostream>
 
 namespace cli {
+
+void WriteColumns(std::ostream& out, const std::vector<std::vector<std::string>>& table, TAlign figures)
+{
+    std::vector<std::size_t> widths(table.front().size(), 0);
+    for (const auto& line : table) {
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            widths[c] = std::max(widths[c], line[c].size());
+        }
+    }
+    for (const auto& line : table) {
+        std::string text;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            const std::string pad(widths[c] - line[c].size(), ' ');
+            text += (c == 0 || figures == TAlign::Left ? line[c] + pad : pad + line[c]) + "  ";
+        }
+        out << text.substr(0, text.find_last_not_of(' ') + 1) << '\n';
+    }
+}
 
 void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals)
 {
@@ -15,18 +30,7 @@ void WriteSignalTable(std::ostream& out, const std::vector<TFileSignals>& files,
     for (const TSignalRow& r : SignalRows(files, decimals)) {
         table.push_back({r.File, r.Term, r.Signal, r.Predicted, r.StopLoss, r.TakeProfit, r.Buy, r.Sell});
     }
-    std::vector<std::size_t> widths(table.front().size(), 0);
-    for (const auto& line : table) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            widths[c] = std::max(widths[c], line[c].size());
-        }
-    }
-    for (const auto& line : table) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            out << line[c] << std::string(widths[c] - line[c].size() + (c + 1 < line.size() ? 2 : 0), ' ');
-        }
-        out << '\n';
-    }
+    WriteColumns(out, table, TAlign::Left);
 }
 
 }  // namespace cli

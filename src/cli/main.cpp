@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "runtime/AppPaths.h"
+#include "runtime/Platform.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -10,7 +11,8 @@
 int main(int argc, char** argv)
 {
     try {
-        const cli::TCommandLine options = cli::ParseCommandLine({argv + 1, argv + argc});
+        rt::UseUtf8Console();
+        const cli::TCommandLine options = cli::ParseCommandLine(rt::Utf8Arguments(argc, argv));
         switch (options.Action) {
         case cli::TAction::Help:
             std::cout << cli::kUsage;
@@ -20,9 +22,14 @@ int main(int argc, char** argv)
             break;
         default:
             // The settings file the window uses: beside the executable, or in the user's data folder
-            // once installed.
+            // once installed (on Windows, wherever the program's folder takes no files).
+#if defined(_WIN32)
+            const rt::TAppPaths paths =
+                rt::ProgramPaths(cli::WindowsUserDataFolder(rt::EnvironmentVariable("APPDATA")), "");
+#else
             const rt::TAppPaths paths = rt::ProgramPaths(
                 cli::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")), CORVATEK_INSTALL_BINDIR);
+#endif
             switch (options.Command) {
             case cli::TCommand::Signal:
                 cli::RunSignal(options, paths, std::cout);

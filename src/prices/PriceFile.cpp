@@ -4,20 +4,18 @@
 #include "prices/PriceLayout.h"
 #include "runtime/Convert.h"
 #include "runtime/LineReader.h"
+#include "runtime/SystemFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <istream>
 #include <limits>
 #include <memory>
 #include <span>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace prices {
 
@@ -29,11 +27,7 @@ constexpr int kCsvColumn = 5;
 constexpr int kTxtDateColumn = 5;
 constexpr int kTxtColumn = 4;
 
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using rt::FileNameOf;
 
 EPriceFileError NotAPriceFile(std::string_view name)
 {
@@ -58,48 +52,22 @@ private:
 
 class TFileSource : public rt::TByteSource {
 public:
-    explicit TFileSource(const std::string& path)
+    // Opened without waiting, so that a named pipe given a price file's name cannot hang the open.
+    explicit TFileSource(const std::string& path) : file_(path)
     {
-        // Non-blocking so that a named pipe given a price file's name cannot hang the open.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0) {
-            throw rt::EFOpenError::ForError(errno);
-        }
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
-            const int error = errno;
-            ::close(fd_);
-            throw rt::EFOpenError::ForError(error);
-        }
-        if (S_ISDIR(info.st_mode)) {
-            ::close(fd_);
+        if (file_.IsFolder()) {
             throw rt::EFOpenError::ForError(EISDIR);
         }
-        if (!S_ISREG(info.st_mode)) {
-            ::close(fd_);
+        if (!file_.IsRegular()) {
             throw NotAPriceFile(FileNameOf(path));
         }
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        file_.ReadInOrder();
     }
-    ~TFileSource() override { ::close(fd_); }
-    TFileSource(const TFileSource&) = delete;
-    TFileSource& operator=(const TFileSource&) = delete;
 
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) {
-                return static_cast<std::size_t>(n);
-            }
-            if (errno != EINTR) {
-                throw rt::EFOpenError::ForError(errno);
-            }
-        }
-    }
+    std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
 
 private:
-    int fd_ = -1;
+    rt::TInputFile file_;
 };
 
 // The file's lines; a NUL byte, or a line that does not fit a chunk, means the file is not text.

@@ -411,11 +411,14 @@ TEST(CalcFile, ForeignFilesAreRefused)
         EXPECT_ERROR(ECalcFileError, LoadCalcFile(folder.File("calc.SAV")), c.message);
     }
 
+#if !defined(_WIN32)
     // A pipe given the file's name is neither waited on nor read.
     ASSERT_EQ(::mkfifo(folder.File("pipe.SAV").c_str(), 0600), 0);
     EXPECT_ERROR(ECalcFileError, LoadCalcFile(folder.File("pipe.SAV")), "pipe.SAV is not a calculation file.");
+#endif
 }
 
+#if !defined(_WIN32)
 TEST(CalcFile, FilesThatCannotBeLoaded)
 {
     TempFolder folder;
@@ -438,13 +441,18 @@ TEST(CalcFile, FilesThatCannotBeLoaded)
     ASSERT_TRUE(!root || ::seteuid(0) == 0);
     EXPECT_EQ(message, "Permission denied");
 }
+#endif
 
 TEST(CalcFile, AFailedSaveKeepsTheEarlierFile)
 {
     const struct {
         const char* name;
         bool readOnlyFolder;
-    } cases[] = {{"read-only folder", true}, {"read-only file", false}};
+    } cases[] = {
+#if !defined(_WIN32)
+        {"read-only folder", true},
+#endif
+        {"read-only file", false}};
     for (const auto& c : cases) {
         TempFolder folder;
         const std::string path = folder.File("calc.SAV");
@@ -454,7 +462,9 @@ TEST(CalcFile, AFailedSaveKeepsTheEarlierFile)
             EXPECT_ERROR(rt::EWriteError, SaveCalcFile(path, CalculatedRecord(11)), "Unable to write to " + path);
         };
         if (c.readOnlyFolder) {
+#if !defined(_WIN32)
             WithReadOnlyFolder(folder.Path(), save);
+#endif
         } else {
             ::chmod(path.c_str(), 0444);
             save();

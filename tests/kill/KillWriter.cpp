@@ -1,8 +1,11 @@
 // Writes one kind of file in a loop until it is killed: kill_writer KIND FOLDER FIRST_VERSION FD.
 // KIND is settings, calc or log; each write goes through the program's own save function. After
 // the first save one byte goes to the file descriptor FD, so the killer times its kills from there.
+// `kill_writer check FOLDER FIRST_VERSION` exits with 0 when the calculation file there is one whole
+// version, FIRST_VERSION or later (what the Windows kill test asks after each kill).
 #include "KillVersions.h"
 #include "runtime/AppPaths.h"
+#include "runtime/TextFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,17 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "check") {
+        std::string text;
+        const std::string file = std::string(argv[2]) + "/prices.sav";
+        if (!rt::TryReadFileText(file, text)) {
+            return 1;
+        }
+        const std::string marker = "PredictedPriceLong=version ";
+        const std::size_t at = text.find(marker);
+        const std::int64_t n = at == std::string::npos ? -1 : std::atoll(text.c_str() + at + marker.size());
+        return n >= std::atoll(argv[3]) && text == calc::CalcFileText(killtest::CalcVersion(n)) ? 0 : 1;
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: kill_writer settings|calc|log FOLDER FIRST_VERSION FD\n");
         return 2;

@@ -686,6 +686,7 @@ TEST(PriceFile, LinesAcrossChunks)
     }
 }
 
+#if !defined(_WIN32)
 TEST(PriceFile, FilesThatCannotBeRead)
 {
     TempFolder folder;
@@ -712,6 +713,7 @@ TEST(PriceFile, FilesThatCannotBeRead)
     ASSERT_TRUE(!root || ::seteuid(0) == 0);
     EXPECT_EQ(message, "Permission denied");
 }
+#endif
 
 TEST(PriceFile, ContentThatIsNotText)
 {

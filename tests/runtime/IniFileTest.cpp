@@ -52,6 +52,7 @@ TEST(IniFile, FirstWriteCreatesTheFile)
     EXPECT_EQ(ini.ReadInteger("Main", "StopLoss-1", 0), 5);
 }
 
+#if !defined(_WIN32)
 TEST(IniFile, RefusedWriteRaisesAndKeepsTheOldFile)
 {
     TempFolder folder;
@@ -69,5 +70,6 @@ TEST(IniFile, RefusedWriteRaisesAndKeepsTheOldFile)
     EXPECT_EQ(folder.Read("SYS"), "[Main]\r\nDecimals=2\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "a temporary file was left";
 }
+#endif
 
 }  // namespace

@@ -114,6 +114,7 @@ TEST(TimeFrameOptions, AReadOnlySettingsFileIsNeverReplaced)
         << "no temporary file left";
 }
 
+#if !defined(_WIN32)
 TEST(TimeFrameOptions, AnInstalledProgramKeepsItsSettingsInTheUsersDataFolder)
 {
     TempFolder program;
@@ -134,5 +135,6 @@ TEST(TimeFrameOptions, AnInstalledProgramKeepsItsSettingsInTheUsersDataFolder)
     EXPECT_FALSE(program.Exists("SYS"));
     EXPECT_EQ(rt::ReadFileText(data + "/SYS"), "[Main]\r\nStopLoss2=33\r\nTakeProfit2=44\r\nDecimals=3\r\n");
 }
+#endif
 
 }  // namespace

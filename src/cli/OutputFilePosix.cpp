@@ -1,6 +1,7 @@
 #include "cli/OutputFile.h"
 
 #include "runtime/Exceptions.h"
+#include "runtime/SystemFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,15 +58,11 @@ TOutputFile::TOutputFile(std::string path) : path_(std::move(path))
         }
         mode_ = entry.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode_ = 0666 & ~mask;
+        mode_ = rt::NewFileMode();
     }
-    temp_ = path_ + ".tmpXXXXXX";
-    fd_ = ::mkstemp(temp_.data());
+    fd_ = rt::CreateTempSibling(path_, temp_);
     if (fd_ < 0) {
         const int error = errno;
-        temp_.clear();
         // A writable file in a folder that takes no new files can still be written in place.
         if (exists && (fd_ = OpenInPlace(path_)) >= 0) {
             return;
@@ -103,7 +100,7 @@ void TOutputFile::Commit(const std::string& text)
         ::ftruncate(fd_, static_cast<off_t>(text.size())) != 0) {
         error = errno;  // a longer earlier content would trail the new one
     }
-    if (error == 0 && !temp_.empty() && (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0)) {
+    if (error == 0 && !temp_.empty() && (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0 || !rt::FlushToDisk(fd_))) {
         error = errno;
     }
     if (::close(fd_) != 0 && error == 0) {
