@@ -4,8 +4,8 @@
 #include "neural/PackTeacher.h"
 #include "runtime/Exceptions.h"
 #include "runtime/ParallelJobs.h"
-#include "runtime/Platform.h"
 #include "runtime/Pips.h"
+#include "runtime/Platform.h"
 
 #include <algorithm>
 #include <atomic>

@@ -220,10 +220,7 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
     }
 }
 
-std::string WindowsUserDataFolder(const std::string& appData)
-{
-    return appData.empty() ? "" : appData + "\\Corvatek";
-}
+std::string WindowsUserDataFolder(const std::string& appData) { return appData.empty() ? "" : appData + "\\Corvatek"; }
 
 std::string UserDataFolder(const char* xdgDataHome, const char* home)
 {

@@ -452,7 +452,8 @@ TEST(CalcFile, AFailedSaveKeepsTheEarlierFile)
 #if !defined(_WIN32)
         {"read-only folder", true},
 #endif
-        {"read-only file", false}};
+        {"read-only file", false}
+    };
     for (const auto& c : cases) {
         TempFolder folder;
         const std::string path = folder.File("calc.SAV");
