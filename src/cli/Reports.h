@@ -44,20 +44,6 @@ void WriteSignalJson(std::ostream& out, const std::vector<TFileSignals>& files, 
 // A header, then one record a file and term.
 void WriteSignalCsv(std::ostream& out, const std::vector<TFileSignals>& files, std::int32_t decimals);
 
-// A walk-forward test's figures for each kind of trade (the short and long terms, the coin flip,
-// always buy), as the reports write them: counts, exact pips where they are sums, percentages and
-// ratios rounded to the given decimals, and an empty text for a figure that does not exist (a win
-// rate without a decided trade, a profit factor without a lost pip).
-struct TBacktestRow {
-    std::string Kind, Signals, Buys, Sells, NoTrade, Won, Lost, Open, WinRate, WinRateLow, WinRateHigh, PipsPerTrade,
-        TotalPips, Drawdown, ProfitFactor, Expectancy, LosingStreak;
-};
-struct TFigureDecimals {
-    int Percent = 2;
-    int Ratio = 3;  // pips per trade, profit factor, expectancy
-};
-std::vector<TBacktestRow> BacktestRows(const std::vector<backtest::TStepResult>& steps, TFigureDecimals decimals);
-
 // The trades of both signals and of two baselines, summed up over the steps: a table for people,
 // one JSON object a kind, or a header and one CSV record a kind.
 void WriteBacktestTable(std::ostream& out, const std::string& file, const std::vector<backtest::TStepResult>& steps,

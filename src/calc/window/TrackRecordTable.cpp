@@ -1,7 +1,6 @@
 #include "calc/window/TrackRecordTable.h"
 
-#include "backtest/StepsFile.h"
-#include "runtime/Convert.h"
+#include "backtest/SummaryTexts.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -33,6 +32,7 @@ const TColumn kColumns[] = {
     {"losing streak", "most lost trades in a row; open trades do not end one"},
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+static_assert(std::size(kColumns) == std::size(backtest::kTableColumns));
 
 // What each row's trades are, in the order of backtest::kTradeKinds.
 const char* const kKindMeanings[] = {
@@ -43,34 +43,14 @@ const char* const kKindMeanings[] = {
 };
 static_assert(std::size(kKindMeanings) == std::size(backtest::kTradeKinds));
 
-// A ratio as the command line writes it in its table; a rounded zero keeps no sign.
-QString Ratio(double value)
+QStringList Cells(const backtest::TSummary& summary)
 {
-    QString text = QString::fromStdString(rt::FormatFixed(value, 2));
-    if (text.startsWith('-') && text.mid(1).remove('0').remove('.').isEmpty()) {
-        text.remove(0, 1);
+    QStringList cells;
+    for (const std::string& cell :
+         backtest::TableCellsOf(backtest::SummaryTextsOf("", summary, backtest::kTableDecimals))) {
+        cells << QString::fromStdString(cell);
     }
-    return text;
-}
-QString Percent(double share) { return QString::fromStdString(rt::FormatFixed(100 * share, 1)) + "%"; }
-
-QStringList Cells(const backtest::TSummary& s)
-{
-    const bool decided = s.Decided() > 0;
-    return {QString::number(s.Buy),
-            QString::number(s.Sell),
-            QString::number(s.NoTrade),
-            QString::number(s.Wins),
-            QString::number(s.Losses),
-            QString::number(s.Open),
-            decided ? Percent(s.WinShare()) : "-",
-            decided ? Percent(s.WinRate.Low) + ".." + Percent(s.WinRate.High) : "-",
-            s.Trades() > 0 ? Ratio(s.MeanPips) : "-",
-            QString::fromStdString(backtest::PipsText(s.TotalPips)),
-            QString::fromStdString(backtest::PipsText(s.Drawdown)),
-            s.HasProfitFactor() ? Ratio(s.ProfitFactor()) : "-",
-            decided ? Ratio(s.Expectancy()) : "-",
-            QString::number(s.LongestLosingStreak)};
+    return cells;
 }
 
 }  // namespace
