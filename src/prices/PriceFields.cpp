@@ -106,6 +106,33 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields, T
     }
 }
 
+void SplitFirstFields(std::string_view line, std::size_t count, std::vector<std::string_view>& fields,
+                      TFieldSeparators separators)
+{
+    fields.clear();
+    const std::size_t size = line.size();
+    std::size_t at = 0;
+    while (fields.size() < count) {
+        if (!separators.EachSeparates) {
+            while (at < size && separators.Separates(line[at])) {
+                ++at;
+            }
+            if (at >= size) {
+                return;
+            }
+        }
+        const std::size_t begin = at;
+        while (at < size && !separators.Separates(line[at])) {
+            ++at;
+        }
+        fields.push_back(line.substr(begin, at - begin));
+        if (at >= size) {
+            return;
+        }
+        ++at;
+    }
+}
+
 bool FieldAt(std::string_view line, int column, std::string_view& field, int& fieldCount, TFieldSeparators separators)
 {
     // The hot loop of every import: one pass over the line up to the field, no call per field.

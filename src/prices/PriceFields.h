@@ -49,6 +49,11 @@ bool NextField(std::string_view text, std::size_t& cursor, std::string_view& fie
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields,
                  TFieldSeparators separators = kCommaOrTab);
 
+// The first `count` fields of `line` (fewer when it has fewer), as SplitFields counts them, walking
+// no further than the last of them.
+void SplitFirstFields(std::string_view line, std::size_t count, std::vector<std::string_view>& fields,
+                      TFieldSeparators separators = kCommaOrTab);
+
 // Field number `column` (zero-based) of `line` as SplitFields counts them, walking no further than
 // it. Returns false when the line has fewer fields; `fieldCount` then holds how many it has.
 bool FieldAt(std::string_view line, int column, std::string_view& field, int& fieldCount,

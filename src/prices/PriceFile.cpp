@@ -1,5 +1,7 @@
 #include "prices/PriceFile.h"
 
+#include "prices/BarSpacing.h"
+#include "prices/PriceDecimals.h"
 #include "prices/PriceFields.h"
 #include "prices/PriceLayout.h"
 #include "runtime/Convert.h"
@@ -23,6 +25,10 @@ namespace {
 
 constexpr std::string_view kXmlCellMarker = "<Data ss:Type=\"Number\" >";
 constexpr std::string_view kXmlCellEnd = "</Data>";
+// Cells that may hold a row's date or time, written in the same form as the number cells.
+constexpr std::string_view kXmlDateCellMarker = "<Data ss:Type=\"DateTime\" >";
+constexpr std::string_view kXmlTextCellMarker = "<Data ss:Type=\"String\" >";
+constexpr std::string_view kXmlRowStart = "<Row";
 constexpr int kCsvColumn = 5;
 constexpr int kTxtDateColumn = 5;
 constexpr int kTxtColumn = 4;
@@ -104,7 +110,11 @@ public:
     {
         if (history_) {
             double price = 0;
-            all_.push_back(rt::TryStrToFloat(text, price) ? price : kUnreadable);
+            const bool readable = rt::TryStrToFloat(text, price);
+            all_.push_back(readable ? price : kUnreadable);
+            if (readable) {
+                decimals_ = std::max(decimals_, DecimalsOf(text));
+            }
         }
         if (slots_.size() < keep_) {
             slots_.emplace_back(text);
@@ -144,6 +154,12 @@ public:
         for (std::size_t i = 0; i < newest; ++i) {
             result.Prices[i] = rt::StrToFloat(result.Texts[i]);
         }
+        result.Shape.Decimals = decimals_;
+        if (!history_) {
+            for (const std::string& text : result.Texts) {
+                result.Shape.Decimals = std::max(result.Shape.Decimals, DecimalsOf(text));
+            }
+        }
         if (history_) {
             if (newestFirst) {
                 std::reverse(all_.begin(), all_.end());
@@ -165,6 +181,7 @@ private:
     std::vector<std::string> slots_;
     std::vector<std::string> head_;  // the first `keep` texts, once the ring has overwritten them
     std::size_t count_ = 0;
+    int decimals_ = 0;  // the most of any readable text, while History is kept
 };
 
 // A line of nothing but blanks, control characters and separators holds no price.
@@ -265,21 +282,34 @@ public:
 
     void SetFirstLine(std::string_view line) { firstLine_.assign(line); }
 
-    // Every data line in turn; only the first and the last are looked at.
+    // Every data line in turn: the first and the last for the order, each one's moment for the
+    // bars' spacing.
     void DataLine(std::string_view line)
     {
         if (!seenData_) {
             seenData_ = true;
             firstDataLine_.assign(line);
-            std::vector<std::string_view> fields;
-            SplitFields(line, fields, Separators);
-            datedData_ = TimeStampOf(fields, false).has_value();
+            SplitFields(line, fields_, Separators);
+            datedData_ = TimeStampOf(fields_, false).has_value();
+            dateFields_ = LeadingDateTimeFields(fields_);
+            moments_.fill(TLineMoments(dateFields_));
+            if (!YearLastDate(fields_)) {
+                dayFirst_ = false;  // 2024.03.20 and 20240320 leave no doubt
+            }
+            AddMoment();
         } else if (datedData_) {
             // Only its beginning, where the date and time stand: a copy of fixed size costs every
             // line of a long file almost nothing.
             lastSize_ = std::min(line.size(), lastLine_.size());
             std::memcpy(lastLine_.data(), line.data(), lastSize_);
+            SplitFirstFields(line, dateFields_, fields_, Separators);
+            AddMoment();
         }
+    }
+
+    std::optional<std::int64_t> BarSeconds() const
+    {
+        return spacing_[dayFirst_.value_or(false) ? 1 : 0].MedianSeconds();
     }
 
     // Only when the last line is earlier than the first as the file writes its dates, or, where
@@ -329,12 +359,34 @@ public:
     }
 
 private:
+    // The moment of the line in fields_. Until a line tells whether the file writes its day or its
+    // month first (a day past the 12th), the gaps are counted both ways.
+    void AddMoment()
+    {
+        if (!dayFirst_) {
+            dayFirst_ = DayFirstOf(fields_);
+        }
+        for (const bool dayFirst : {false, true}) {
+            if (dayFirst_ && *dayFirst_ != dayFirst) {
+                continue;
+            }
+            if (const auto stamp = moments_[dayFirst ? 1 : 0].StampOf(fields_, dayFirst)) {
+                spacing_[dayFirst ? 1 : 0].Add(*stamp);
+            }
+        }
+    }
+
     std::string firstLine_;      // the file's first line, for the prompt
     std::string firstDataLine_;  // and its first and last lines of prices
     bool seenData_ = false;
     bool datedData_ = false;
     std::array<char, 64> lastLine_{};  // the beginning of the last data line
     std::size_t lastSize_ = 0;
+    std::vector<std::string_view> fields_;  // of the line at hand
+    std::optional<bool> dayFirst_;
+    std::size_t dateFields_ = 0;  // how many fields the moment of the first data line took
+    std::array<TLineMoments, 2> moments_{TLineMoments(0), TLineMoments(0)};  // month first, day first
+    std::array<TBarSpacing, 2> spacing_;
 };
 
 // Appends the line's field number `column` to the ring; a line with too few fields asks for the
@@ -425,7 +477,9 @@ TLoadedPrices ReadCsv(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
         layout.DataLine(line);
         TakeField(line, column, ask, layout, ring, scratch);
     }
-    return ring.Take(layout.NewestFirst());
+    TLoadedPrices loaded = ring.Take(layout.NewestFirst());
+    loaded.Shape.BarSeconds = layout.BarSeconds();
+    return loaded;
 }
 
 TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t keep, bool history)
@@ -469,16 +523,62 @@ TLoadedPrices ReadTxt(TLineReader& lines, const TColumnPrompt& ask, std::size_t 
         layout.DataLine(fields);
         TakeField(fields, column, ask, layout, ring, scratch);
     }
-    return ring.Take(layout.NewestFirst());
+    TLoadedPrices loaded = ring.Take(layout.NewestFirst());
+    loaded.Shape.BarSeconds = layout.BarSeconds();
+    return loaded;
 }
+
+// A spreadsheet row's moment, from its cells of text and of date and time: a date ("1971.01.01",
+// "2024-01-02T10:00:00") and a time, written on the spreadsheet's day zero ("1899-12-31T14:00:00").
+class TXmlRowMoment {
+public:
+    void Cell(std::string_view text)
+    {
+        const std::vector<std::string_view> fields{text};
+        const auto stamp = TimeStampOf(fields, false);
+        if (!stamp) {
+            return;
+        }
+        const std::int64_t date = *stamp / kDateUnit;
+        if (date == 18991230 || date == 18991231) {
+            time_ = *stamp % kDateUnit;
+        } else if (moment_ == 0) {
+            moment_ = *stamp;
+        }
+    }
+
+    void EndRow(TBarSpacing& spacing)
+    {
+        if (moment_ != 0) {
+            spacing.Add(moment_ % kDateUnit == 0 ? moment_ + time_ : moment_);
+        }
+        moment_ = 0;
+        time_ = 0;
+    }
+
+private:
+    static constexpr std::int64_t kDateUnit = 1000000;  // yyyymmdd above hhmmss
+    std::int64_t moment_ = 0;                           // none yet
+    std::int64_t time_ = 0;
+};
 
 TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep, bool history, std::string_view name)
 {
     TPriceRing ring(keep, history);
+    TXmlRowMoment row;
+    TBarSpacing spacing;
     int cells = 0;
     bool anyCell = false;
     std::string_view line;
     while (lines.Next(line)) {
+        if (line.find(kXmlRowStart) != std::string_view::npos) {
+            row.EndRow(spacing);
+        }
+        for (const std::string_view marker : {kXmlDateCellMarker, kXmlTextCellMarker}) {
+            if (line.find(marker) != std::string_view::npos) {
+                row.Cell(TextBetween(line, marker, kXmlCellEnd));
+            }
+        }
         if (line.find(kXmlCellMarker) == std::string_view::npos) {
             continue;
         }
@@ -492,7 +592,10 @@ TLoadedPrices ReadXml(TLineReader& lines, std::size_t keep, bool history, std::s
         throw EPriceFileError(std::string(name) + " holds no cells of the form " + std::string(kXmlCellMarker) +
                               "number" + std::string(kXmlCellEnd) + ".");
     }
-    return ring.Take(false);
+    row.EndRow(spacing);
+    TLoadedPrices loaded = ring.Take(false);
+    loaded.Shape.BarSeconds = spacing.MedianSeconds();
+    return loaded;
 }
 
 }  // namespace

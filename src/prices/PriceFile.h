@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/SignalSizes.h"
+#include "prices/PriceFileShape.h"
 #include "runtime/Exceptions.h"
 
 #include <cstddef>
@@ -56,6 +57,9 @@ struct TLoadedPrices {
     // When asked for: every price of the file back from the newest to the first text that is no
     // number, oldest first (8 bytes a price).
     std::vector<double> History;
+    // The decimals of the kept texts (of every text when History is asked for) and the bars'
+    // spacing over all the file's lines.
+    TPriceFileShape Shape;
 };
 
 // A file whose content no reader can take: binary data or a line longer than a chunk.

@@ -185,6 +185,22 @@ std::optional<double> NumberIn(std::string_view field, bool& hasDecimals)
 
 }  // namespace
 
+bool YearLastDate(const std::vector<std::string_view>& fields)
+{
+    for (std::size_t k = 0; k < std::min<std::size_t>(fields.size(), 2); ++k) {
+        std::string_view text = Trimmed(fields[k]);
+        text = text.substr(0, text.find_first_of(" T"));
+        for (const char sep : {'.', '/', '-'}) {
+            std::string_view groups[3];
+            if (ThreeGroups(text, sep, groups) && groups[2].size() == 4 && groups[0].size() <= 2 &&
+                groups[1].size() <= 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::optional<bool> DayFirstOf(const std::vector<std::string_view>& fields)
 {
     for (std::size_t k = 0; k < std::min<std::size_t>(fields.size(), 2); ++k) {
@@ -232,22 +248,35 @@ std::size_t LeadingDateTimeFields(const std::vector<std::string_view>& fields)
 
 std::optional<std::int64_t> TimeStampOf(const std::vector<std::string_view>& fields, bool dayFirst)
 {
-    const std::size_t count = LeadingDateTimeFields(fields);
+    TLineMoments moments(LeadingDateTimeFields(fields));
+    return moments.StampOf(fields, dayFirst);
+}
+
+std::optional<std::int64_t> TLineMoments::StampOf(const std::vector<std::string_view>& fields, bool dayFirst)
+{
     std::optional<std::int64_t> date;
     std::int64_t time = 0;
     bool afterDate = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto moment = MomentOf(fields[k], afterDate, dayFirst);
-        if (!moment) {
-            continue;
+    for (std::size_t k = 0; k < std::min(count_, fields.size()); ++k) {
+        TField& field = last_[k];
+        if (!field.Read || field.Text != fields[k] || field.DayFirst != dayFirst || field.AfterDate != afterDate) {
+            const auto moment = MomentOf(fields[k], afterDate, dayFirst);
+            field.Text.assign(fields[k]);
+            field.DayFirst = dayFirst;
+            field.AfterDate = afterDate;
+            field.Read = true;
+            field.Date = moment ? moment->Date : std::nullopt;
+            field.Time = moment ? moment->Time : std::nullopt;
         }
-        if (moment->Date) {
-            date = moment->Date;
+        if (field.Date) {
+            date = field.Date;
         }
-        if (moment->Time) {
-            time = *moment->Time;
+        if (field.Time) {
+            time = *field.Time;
         }
-        afterDate = moment->Date && !moment->Time;
+        if (field.Date || field.Time) {
+            afterDate = field.Date && !field.Time;
+        }
     }
     if (!date) {
         return std::nullopt;

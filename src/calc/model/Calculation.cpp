@@ -73,9 +73,12 @@ std::vector<double> TCalculation::LongPriceList() const
 void TCalculation::TakeOverPrices(const std::vector<double>& newest, std::vector<double> history, std::string fileName)
 {
     const std::size_t n = newest.size();
+    fileRow_.assign(newest.end() - static_cast<std::ptrdiff_t>(kShortTermPrices), newest.end());
+    fileRowDecimals_ = Decimals;
+    fileShape_.reset();
     for (std::size_t k = 0; k < kShortTermPrices; ++k) {
         // As the boxes show them: a Calculate reads the rows back from these texts.
-        Box(TTerm::Short, k) = Box(TTerm::Long, k) = rt::FormatPrice(newest[n - kShortTermPrices + k], Decimals);
+        Box(TTerm::Short, k) = Box(TTerm::Long, k) = rt::FormatPrice(fileRow_[k], Decimals);
     }
     LongTermNoData = false;
     LongLoadedSeries = WavUtils::TVector(newest);
@@ -96,6 +99,35 @@ void TCalculation::Clear()
     ShortAddText.clear();
     ResetResults();
     SetHistory({});
+    fileShape_.reset();
+    fileRow_.clear();
+    InputsChanged();
+}
+
+void TCalculation::SetFileShape(const prices::TPriceFileShape& shape) { fileShape_ = shape; }
+
+std::optional<TFileOffer> TCalculation::FileOffer() const
+{
+    return fileShape_ ? FileOfferFor(*fileShape_, Decimals, TimeFrame) : std::nullopt;
+}
+
+void TCalculation::FileOfferTaken()
+{
+    fileShape_.reset();
+    if (fileRow_.size() != kShortTermPrices || fileRowDecimals_ == Decimals) {
+        return;
+    }
+    // Rows the user has typed into keep what was typed.
+    for (std::size_t k = 0; k < kShortTermPrices; ++k) {
+        const std::string shown = rt::FormatPrice(fileRow_[k], fileRowDecimals_);
+        if (Box(TTerm::Short, k) != shown || Box(TTerm::Long, k) != shown) {
+            return;
+        }
+    }
+    for (std::size_t k = 0; k < kShortTermPrices; ++k) {
+        Box(TTerm::Short, k) = Box(TTerm::Long, k) = rt::FormatPrice(fileRow_[k], Decimals);
+    }
+    fileRowDecimals_ = Decimals;
     InputsChanged();
 }
 
@@ -259,6 +291,8 @@ void TCalculation::TakeOverRecord(const TCalcFileRecord& record, std::string fil
         Box(TTerm::Long, k) = record.LongPrices[k];
     }
     ShortAddText = record.ShortAddText;
+    fileShape_.reset();
+    fileRow_.clear();
     ShortSeries = WavUtils::TVector(record.ShortSeries);
     LongSeries = WavUtils::TVector(record.LongSeries);
     std::vector<double> history;

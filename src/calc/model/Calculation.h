@@ -6,6 +6,8 @@
 #include "calc/CalculateInputs.h"
 #include "calc/SignalLog.h"
 #include "calc/SignalSizes.h"
+#include "calc/model/FileOffer.h"
+#include "prices/PriceFileShape.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +85,15 @@ public:
     // Clear: both rows, the history and the results.
     void Clear();
 
+    // --- what the price file loaded last shows of itself ---
+    // Kept from that load until Clear, the next load or the user taking it up.
+    void SetFileShape(const prices::TPriceFileShape& shape);
+    // Its decimals and time frame while they differ from the window's; nullopt when they agree.
+    std::optional<TFileOffer> FileOffer() const;
+    // The user took the offer (the window has set its lists to it): it goes, and rows that still
+    // show the file's newest prices show them at the decimals now chosen.
+    void FileOfferTaken();
+
     // --- settings ---
     // The stop loss, take profit and decimals as they stand; a text that is no number raises.
     TSignalSettings Settings() const;
@@ -140,6 +151,10 @@ private:
     }
 
     std::vector<double> history_;
+    std::optional<prices::TPriceFileShape> fileShape_;
+    // The newest ten prices of the file loaded last, and the decimals the rows show them with.
+    std::vector<double> fileRow_;
+    std::int32_t fileRowDecimals_ = 0;
     std::uint64_t historyHash_;  // of history_, hashed once per history
     bool calculated_ = false;    // the results belong to the inputs as they are
     bool results_ = false;       // there are results to show

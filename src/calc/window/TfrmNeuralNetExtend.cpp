@@ -82,6 +82,22 @@ void TfrmNeuralNetExtend::ShowInputs()
     CurrencyComboBox->setCurrentIndex(Model.Currency);
     CurrencyComboBox->setVisible(Model.Market < 2 || Model.Market > 4);
     DecimalComboBox->setCurrentIndex(Model.Decimals - 1);
+    ShowFileOffer();
+}
+
+void TfrmNeuralNetExtend::ShowFileOffer()
+{
+    const std::optional<calc::TFileOffer> offer = Model.FromFile ? Model.FileOffer() : std::nullopt;
+    if (offer) {
+        FileOfferLabel->setText(QString::fromStdString(offer->Text));
+        FileOfferButton->setAccessibleName(QString::fromStdString(offer->Action));
+        FileOfferButton->setAccessibleDescription(QString::fromStdString(offer->Text));
+        FileOfferButton->setToolTip(QString::fromStdString(offer->Action));
+    }
+    FileOfferLabel->setVisible(offer.has_value());
+    FileOfferButton->setVisible(offer.has_value());
+    // Under the offer when both are there, where the banner has a line left.
+    NewestFirstLabel->setGeometry(offer ? QRect(560, 150, 420, 22) : QRect(560, 124, 420, 46));
 }
 
 void TfrmNeuralNetExtend::TakeInput(std::string& input, const QString& text)
@@ -147,6 +163,7 @@ void TfrmNeuralNetExtend::ShowInputMode(bool fromFile)
     NewestFirstLabel->setVisible(fromFile && !NewestFirstLabel->text().isEmpty());
     ComboBox1->raise();
     Model.FromFile = fromFile;
+    ShowFileOffer();
 }
 
 void TfrmNeuralNetExtend::MarkResultsStale()

@@ -92,7 +92,11 @@ public:
     QLabel* Image6;  // background
     QLabel* Image34;
     QLabel* Label3;
-    QLabel* NewestFirstLabel;    // says a file ran newest first, beside the "From File" notice
+    QLabel* NewestFirstLabel;  // says a file ran newest first, beside the "From File" notice
+    // Beside the "From File" notice too: the loaded file's decimals and time frame where they differ
+    // from the window's, and the button that takes them.
+    QLabel* FileOfferLabel;
+    QPushButton* FileOfferButton;
     ui::PictureButton* Image12;  // Calculate
     ui::PictureButton* Image13;  // Add short
     ui::PictureButton* Image14;  // Add long
@@ -151,6 +155,8 @@ public:
     // What the settings file holds now for the time frame (after Options).
     void TakeStoredOptions();
     void DecimalComboBoxPropertiesChange();
+    // Sets the time frame and decimals lists to the loaded file's, as a user choosing them there would.
+    void FileOfferButtonClick();
     void Image15Click(ui::PictureButton* sender);
     void Image10Click();
     void Image11Click();
@@ -246,6 +252,8 @@ private:
     QString namedFile_;  // "name: " before the messages of a file not picked in the dialog
     // Shows or hides the long-term row and the "From File" banner; loads nothing.
     void ShowInputMode(bool fromFile);
+    // The file's offer in the banner while it has one and the window is in "From File" mode.
+    void ShowFileOffer();
     QString fileToLoad_;
 
     // The parts of the window, built in this order over the background.

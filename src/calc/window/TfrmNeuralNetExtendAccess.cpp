@@ -94,6 +94,7 @@ void TfrmNeuralNetExtend::BuildAccess()
                                Image14,
                                Image33,
                                ComboBox1,
+                               FileOfferButton,
                                TimeFrameComboBox,
                                CurrencyComboBox,
                                MarketComboBox,

@@ -102,6 +102,20 @@ void TfrmNeuralNetExtend::BuildPriceRows()
     NewestFirstLabel->setFont(notice);
     NewestFirstLabel->setStyleSheet("color: white;");
     NewestFirstLabel->hide();
+    FileOfferLabel = Overlay("FileOfferLabel", 560, 114, 312, 34);
+    FileOfferLabel->setWordWrap(true);
+    FileOfferLabel->setFont(notice);
+    FileOfferLabel->setStyleSheet("color: white;");
+    FileOfferLabel->hide();
+    FileOfferButton = new QPushButton("Use them", this);
+    FileOfferButton->setObjectName("FileOfferButton");
+    FileOfferButton->setGeometry(902, 119, 80, 24);  // right of the help picture at 880, 112
+    FileOfferButton->setStyleSheet(
+        "QPushButton { color: #10263f; background: #f2c94c; border: 1px solid #f7dc8a; border-radius: 4px; "
+        "font-weight: bold; }"
+        "QPushButton:focus { border: 2px solid white; }"
+        "QPushButton:disabled { color: #4a5d73; background: #c9d6e4; }");
+    FileOfferButton->hide();
     ComboBox1 = ComboBox("ComboBox1", {"Manual", "From File"}, 0, kComboBox1Manual.x(), kComboBox1Manual.y(), 100);
     ShowInputMode(false);
 }

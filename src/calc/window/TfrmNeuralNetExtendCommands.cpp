@@ -101,6 +101,7 @@ void TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange()
     settings::WriteTimeFrameOptions(settingsFile_, Model.TimeFrame, settings.StopLossPips, settings.TakeProfitPips,
                                     Model.Decimals);
     MarkResultsStale();
+    ShowFileOffer();
     if (OnDecimalsChanged) {
         OnDecimalsChanged();
     }

@@ -116,13 +116,15 @@ void TfrmNeuralNetExtend::ConnectHandlers()
     onChange(MarketComboBox, &TfrmNeuralNetExtend::MarketComboBoxChange);
     onChange(TimeFrameComboBox, &TfrmNeuralNetExtend::TimeFrameComboBoxChange);
     onChange(DecimalComboBox, &TfrmNeuralNetExtend::DecimalComboBoxPropertiesChange);
+    ui::ConnectGuarded(FileOfferButton, &QPushButton::clicked, this, dialogs_, [this] { FileOfferButtonClick(); });
     ui::ConnectGuarded(CurrencyComboBox, &QComboBox::currentIndexChanged, this, dialogs_,
                        [this] { TakeChoice(Model.Currency, CurrencyComboBox->currentIndex()); });
 
     inputs_.assign(Edits.begin(), Edits.end());
-    inputs_.insert(inputs_.end(), {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1,
-                                   TimeFrameComboBox, CurrencyComboBox, MarketComboBox, DecimalComboBox, Image12,
-                                   Image13, Image14, Image32, Image33, LoadImage, Image9, Image10});
+    inputs_.insert(inputs_.end(),
+                   {ShortTermAddEdit, LongTermAddEdit, StopLossEdit, TakeProfitEdit, ComboBox1, FileOfferButton,
+                    TimeFrameComboBox, CurrencyComboBox, MarketComboBox, DecimalComboBox, Image12, Image13, Image14,
+                    Image32, Image33, LoadImage, Image9, Image10});
 }
 
 void TfrmNeuralNetExtend::FormCreate()

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <utility>
@@ -116,6 +117,8 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
         return LoadOutcome::Refused;
     }
     Model.TakeOverPrices(loaded.Prices, std::move(loaded.History), QFileInfo(file).fileName().toStdString());
+    // Offered in the banner, never applied unasked: the settings change only as the lists change them.
+    Model.SetFileShape(loaded.Shape);
     ShowInputs();
     ShowState();
     HistoryChanged();
@@ -125,6 +128,25 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;
+}
+
+void TfrmNeuralNetExtend::FileOfferButtonClick()
+{
+    const std::optional<calc::TFileOffer> offer = Model.FileOffer();
+    if (Locked() || !offer) {
+        return;
+    }
+    // Through the lists, so that their handlers read and write the settings as a choice there does;
+    // the time frame first, as it reads the decimals stored with the settings.
+    if (offer->TimeFrame) {
+        TimeFrameComboBox->setCurrentIndex(*offer->TimeFrame);
+    }
+    if (offer->Decimals && Model.Decimals != *offer->Decimals) {
+        DecimalComboBox->setCurrentIndex(*offer->Decimals - 1);
+    }
+    Model.FileOfferTaken();
+    ShowInputs();
+    ShowState();
 }
 
 void TfrmNeuralNetExtend::LoadFile(const QString& path)
