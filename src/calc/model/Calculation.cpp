@@ -6,8 +6,58 @@
 #include "settings/TimeFrameOptions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace calc {
+
+namespace {
+
+// A price this many times the median of its row, or this many times smaller, stands far from it.
+constexpr double kFarFactor = 10;
+
+// "10,000": whole numbers with their thousands grouped.
+std::string Grouped(double whole)
+{
+    std::string digits = rt::FormatFixed(whole, 0);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+// A ratio of 10 or more as people say it: a power of ten when it is near one (within about 15 %),
+// else two significant figures.
+std::string Readable(double ratio)
+{
+    const double exponent = std::log10(ratio);
+    const double power = std::round(exponent);
+    if (std::fabs(exponent - power) < 0.06) {
+        return Grouped(std::pow(10.0, power));
+    }
+    const double unit = std::pow(10.0, std::floor(exponent) - 1);
+    return Grouped(std::round(ratio / unit) * unit);
+}
+
+// "a ten-thousandth": the fractions that have names.
+constexpr const char* kFractionNames[] = {"a tenth",          "a hundredth",          "a thousandth",
+                                          "a ten-thousandth", "a hundred-thousandth", "a millionth"};
+
+}  // namespace
+
+std::string FarPriceText(const TFarPrice& far)
+{
+    const std::string price = std::string(rt::TrimControl(far.Text));
+    if (far.Ratio >= 1) {
+        return price + " is about " + Readable(far.Ratio) + " times its neighbours";
+    }
+    const std::string inverse = Readable(1 / far.Ratio);
+    for (std::size_t k = 0; k < std::size(kFractionNames); ++k) {
+        if (inverse == Grouped(std::pow(10.0, static_cast<double>(k + 1)))) {
+            return price + " is about " + kFractionNames[k] + " of its neighbours";
+        }
+    }
+    return price + " is about 1/" + inverse + " of its neighbours";
+}
 
 TCalculation::TCalculation() : historyHash_(backtest::PricesHash({}))
 {
@@ -102,6 +152,33 @@ void TCalculation::Clear()
     fileShape_.reset();
     fileRow_.clear();
     InputsChanged();
+}
+
+std::vector<TFarPrice> TCalculation::FarPrices(TTerm term) const
+{
+    std::vector<double> numbers;
+    std::array<double, kShortTermPrices> prices{};
+    for (std::size_t k = 0; k < kShortTermPrices; ++k) {
+        double price = 0;
+        if (rt::TryStrToFloat(Box(term, k), price) && std::isfinite(price) && price > 0) {
+            prices[k] = price;
+            numbers.push_back(price);
+        }
+    }
+    std::vector<TFarPrice> far;
+    if (numbers.size() < 3) {
+        return far;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    const std::size_t middle = numbers.size() / 2;
+    const double median = numbers.size() % 2 == 1 ? numbers[middle] : (numbers[middle - 1] + numbers[middle]) / 2;
+    for (std::size_t k = 0; k < kShortTermPrices; ++k) {
+        const double ratio = prices[k] / median;
+        if (prices[k] > 0 && (ratio > kFarFactor || ratio * kFarFactor < 1)) {
+            far.push_back({term, k, Box(term, k), ratio});
+        }
+    }
+    return far;
 }
 
 void TCalculation::SetFileShape(const prices::TPriceFileShape& shape) { fileShape_ = shape; }

@@ -30,6 +30,19 @@ inline constexpr std::array<const char*, 6> kMarketNames = {"Forex",   "SpreadBe
 
 enum class TTerm { Short = 0, Long = 1 };
 
+// A price box whose number stands far from its row's: more than ten times the median of the row's
+// numbers, or less than a tenth of it. Such a price is a typo far more often than a market's move.
+struct TFarPrice {
+    TTerm Term = TTerm::Short;
+    std::size_t Box = 0;  // 0 .. 9, oldest first
+    std::string Text;     // as the box holds it
+    double Ratio = 1;     // the price over the median of its row
+};
+
+// "13358 is about 10,000 times its neighbours", "0.00013 is about a ten-thousandth of its
+// neighbours": the ratio rounded to a power of ten or to two significant figures.
+std::string FarPriceText(const TFarPrice& far);
+
 // A term's results as the window shows them.
 struct TShownResult {
     std::string StopLoss;
@@ -84,6 +97,10 @@ public:
     void TakeOverPrices(const std::vector<double>& newest, std::vector<double> history, std::string fileName);
     // Clear: both rows, the history and the results.
     void Clear();
+
+    // The row's prices that stand far from the others; none in a row of fewer than three positive
+    // numbers, which has no median to stand far from.
+    std::vector<TFarPrice> FarPrices(TTerm term) const;
 
     // --- what the price file loaded last shows of itself ---
     // Kept from that load until Clear, the next load or the user taking it up.

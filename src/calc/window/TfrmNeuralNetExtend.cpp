@@ -83,6 +83,7 @@ void TfrmNeuralNetExtend::ShowInputs()
     CurrencyComboBox->setVisible(Model.Market < 2 || Model.Market > 4);
     DecimalComboBox->setCurrentIndex(Model.Decimals - 1);
     ShowFileOffer();
+    ShowFarPrices();
 }
 
 void TfrmNeuralNetExtend::ShowFileOffer()
@@ -98,6 +99,30 @@ void TfrmNeuralNetExtend::ShowFileOffer()
     FileOfferButton->setVisible(offer.has_value());
     // Under the offer when both are there, where the banner has a line left.
     NewestFirstLabel->setGeometry(offer ? QRect(560, 150, 420, 22) : QRect(560, 124, 420, 46));
+}
+
+void TfrmNeuralNetExtend::ShowFarPrices()
+{
+    std::array<std::optional<calc::TFarPrice>, 2 * calc::kShortTermPrices> far;
+    for (const calc::TTerm term : {calc::TTerm::Short, calc::TTerm::Long}) {
+        for (calc::TFarPrice& price : Model.FarPrices(term)) {
+            const std::size_t box = static_cast<std::size_t>(term) * calc::kShortTermPrices + price.Box;
+            far[box] = std::move(price);
+        }
+    }
+    for (std::size_t k = 0; k < Edits.size(); ++k) {
+        QLineEdit* edit = Edits[k];
+        const QString why = far[k] ? QString::fromStdString(calc::FarPriceText(*far[k])) +
+                                         ": a typo? Calculate asks before it uses this price."
+                                   : QString();
+        if (edit->toolTip() == why) {
+            continue;  // a style sheet costs a new polish of the box
+        }
+        edit->setStyleSheet(far[k] ? "QLineEdit { background: #fff1dc; border: 2px solid #d9822b; }" : "");
+        edit->setToolTip(why);
+        const QString plain = edit->property("plainDescription").toString();
+        edit->setAccessibleDescription(why.isEmpty() ? plain : plain + ". " + why);
+    }
 }
 
 void TfrmNeuralNetExtend::TakeInput(std::string& input, const QString& text)

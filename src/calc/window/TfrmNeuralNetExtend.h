@@ -254,6 +254,11 @@ private:
     void ShowInputMode(bool fromFile);
     // The file's offer in the banner while it has one and the window is in "From File" mode.
     void ShowFileOffer();
+    // Marks the price boxes whose numbers stand far from their row's, and unmarks the others.
+    void ShowFarPrices();
+    // The prices that stand far from their rows, in the rows a Calculate of `inputs` uses: true when
+    // there are none or the user calculates all the same.
+    bool FarPricesAccepted(const calc::TCalculateInputs& inputs);
     QString fileToLoad_;
 
     // The parts of the window, built in this order over the background.

@@ -30,6 +30,8 @@ void Name(QWidget* widget, const QString& name, const QString& description = QSt
     widget->setAccessibleName(name);
     if (!description.isEmpty()) {
         widget->setAccessibleDescription(description);
+        // What a warning on the control is added to, and goes back to without it.
+        widget->setProperty("plainDescription", description);
     }
 }
 

@@ -112,6 +112,9 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
                             ui::MsgIcon::Error, ui::MsgButtons::Ok);
         return;
     }
+    if (!FarPricesAccepted(inputs)) {
+        return;
+    }
     settings::WriteTimeFrameOptions(settingsFile_, inputs.TimeFrame, inputs.StopLossPips, inputs.TakeProfitPips,
                                     inputs.Decimals);
     ReadTimeFrameOptions();
@@ -142,6 +145,31 @@ void TfrmNeuralNetExtend::CalculateButtonClick()
     Model.EndCalculate(changesBefore);
     ShowState();
     ui::Announce(Model.ShortTermNoData ? Image5 : Image4);
+}
+
+bool TfrmNeuralNetExtend::FarPricesAccepted(const calc::TCalculateInputs& inputs)
+{
+    QStringList lines;
+    for (const calc::TTerm term : {calc::TTerm::Short, calc::TTerm::Long}) {
+        if (!(term == calc::TTerm::Short ? inputs.Short : inputs.Long)) {
+            continue;  // a row that is not calculated
+        }
+        for (const calc::TFarPrice& far : Model.FarPrices(term)) {
+            lines << QString("%1 (%2 %3)")
+                         .arg(QString::fromStdString(calc::FarPriceText(far)),
+                              term == calc::TTerm::Short ? "short-term price" : "long-term peak")
+                         .arg(far.Box + 1);
+        }
+    }
+    if (lines.isEmpty()) {
+        return true;
+    }
+    const bool one = lines.size() == 1;
+    const QString text = (one ? lines.front() + "." : "These prices stand far from their rows:\n" + lines.join("\n")) +
+                         (one ? "\n\nA typo? Calculate with this price all the same?"
+                              : "\n\nTypos? Calculate with these prices all the same?");
+    return dialogs_.MessageBox(this, one ? "Price far from its neighbours" : "Prices far from their neighbours", text,
+                               ui::MsgIcon::Warning, ui::MsgButtons::YesNo) == ui::MsgResult::Yes;
 }
 
 TfrmNeuralNetExtend::TTermRuns TfrmNeuralNetExtend::TeachTerms(const calc::TCalculateInputs& inputs)

@@ -98,8 +98,12 @@ void TfrmNeuralNetExtend::ConnectHandlers()
         }
     });
     for (std::size_t k = 0; k < Edits.size(); ++k) {
-        ui::ConnectGuarded(Edits[k], &QLineEdit::textChanged, this, dialogs_,
-                           [this, k] { TakeInput(Model.Boxes[k], Edits[k]->text()); });
+        ui::ConnectGuarded(Edits[k], &QLineEdit::textChanged, this, dialogs_, [this, k] {
+            TakeInput(Model.Boxes[k], Edits[k]->text());
+            if (showingInputs_ == 0) {
+                ShowFarPrices();
+            }
+        });
     }
     ui::ConnectGuarded(StopLossEdit, &QLineEdit::textChanged, this, dialogs_,
                        [this] { TakeInput(Model.StopLossText, StopLossEdit->text()); });
