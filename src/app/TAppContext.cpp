@@ -8,6 +8,9 @@
 #include "settings/TimeFrameOptions.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 TAppContext::~TAppContext() { DestroyWindows(); }
 
@@ -29,6 +32,13 @@ TForm1* TAppContext::CreateWindows()
     };
     FrmSupportLines = new TFrmSupportLines(Dialogs, Form1, chartSource);
     FrmSetLinesPeriod = FrmSupportLines->PeriodDialog;
+    // Every calculation window becomes the active one when it is made.
+    NameSupportLinesPrices(frmNeuralNetExtend);
+    QObject::connect(Form1->MdiArea, &QMdiArea::subWindowActivated, Form1, [this](QMdiSubWindow* sub) {
+        if (auto* calc = sub != nullptr ? qobject_cast<TfrmNeuralNetExtend*>(sub->widget()) : nullptr) {
+            NameSupportLinesPrices(calc);
+        }
+    });
     FrmMoneyManager = new TFrmMoneyManager(Dialogs, settings::SettingsFilePath(Paths), Form1);
     // The order prices come from the active calculation window's signal.
     FrmMoneyManager->SignalSource = [this](money::TSignalTerm term) -> std::optional<money::TSignalSnapshot> {
@@ -46,6 +56,34 @@ TForm1* TAppContext::CreateWindows()
     FrmMovingAverage = new TFrmMovingAverage(Dialogs, Form1, chartSource);
     FrmSetMAOptions = FrmMovingAverage->SettingsDialog;
     return Form1;
+}
+
+void TAppContext::NameSupportLinesPrices(TfrmNeuralNetExtend* calc)
+{
+    if (calc == nullptr || calc->property("namesSupportLinesPrices").toBool()) {
+        return;
+    }
+    calc->setProperty("namesSupportLinesPrices", true);
+    QObject::connect(calc, &TfrmNeuralNetExtend::longSeriesShown, FrmSupportLines,
+                     [this, window = QPointer<TfrmNeuralNetExtend>(calc)](bool calculated) {
+                         if (window == nullptr || FrmSupportLines == nullptr || Form1 == nullptr) {
+                             return;
+                         }
+                         const calc::TCalculation& model = window->Model;
+                         // A file's prices by the file's name; typed ones by the window's, numbered
+                         // as the Window menu lists it.
+                         std::string name = model.FromFile ? model.FileName : std::string();
+                         if (name.empty()) {
+                             const QList<QMdiSubWindow*> subs = Form1->MdiArea->subWindowList();
+                             const auto at = std::find_if(subs.begin(), subs.end(), [&](const QMdiSubWindow* sub) {
+                                 return sub->widget() == window;
+                             });
+                             name = window->windowTitle().toStdString() +
+                                    (at == subs.end() ? "" : " (window " + std::to_string(at - subs.begin() + 1) + ")");
+                         }
+                         const analysis::TPriceOrigin origin{name, calculated, Clock().toString("HH:mm").toStdString()};
+                         FrmSupportLines->SetSeriesOrigin(origin, window, model.LongLoadedSeries.values());
+                     });
 }
 
 void TAppContext::DestroyWindows()

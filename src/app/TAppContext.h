@@ -3,6 +3,9 @@
 #include "runtime/AppPaths.h"
 #include "runtime/Random.h"
 
+#include <QTime>
+#include <functional>
+
 class TForm1;
 class TfrmNeuralNetExtend;
 class TFrmSupportLines;
@@ -37,6 +40,8 @@ public:
     // Handed to every calculation window the main window makes: where its networks' reseeds come
     // from (empty, the program's choice, is the clock).
     rt::Random::TSeedSource SeedSource;
+    // The time of day the support-and-resistance window gives its prices' load or Calculate.
+    std::function<QTime()> Clock = [] { return QTime::currentTime(); };
     TForm1* Form1 = nullptr;
     TfrmNeuralNetExtend* frmNeuralNetExtend = nullptr;  // nullptr once that window is closed
     TFrmSupportLines* FrmSupportLines = nullptr;
@@ -46,4 +51,8 @@ public:
     TFrmSetMAOptions* FrmSetMAOptions = nullptr;
     TFrmOptions* FrmOptions = nullptr;  // only while the options dialog is open
     TFrmAbout* FrmAbout = nullptr;      // only while the about dialog is open
+
+private:
+    // The support-and-resistance window learns from `calc` whose prices it shows.
+    void NameSupportLinesPrices(TfrmNeuralNetExtend* calc);
 };

@@ -6,6 +6,7 @@
 #include "ui/Guard.h"
 #include "ui/PictureButton.h"
 
+#include <QLabel>
 #include <QLineSeries>
 
 namespace {
@@ -34,6 +35,15 @@ TFrmSupportLines::TFrmSupportLines(ui::DialogService& dialogs, QWidget* parent, 
     Series4 = AddSeries("Series4", "Resistance Level", QColor(128, 0, 255));
     StartNavigation();
     Image4 = AddHelpPicture("Image4", 753, 129);
+    // In the strip, right of the commands.
+    SeriesOrigin = new QLabel(this);
+    SeriesOrigin->setObjectName("SeriesOrigin");
+    SeriesOrigin->setGeometry(432, 8, 424, 33);
+    SeriesOrigin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SeriesOrigin->setWordWrap(true);
+    SeriesOrigin->setStyleSheet("color: white; background: transparent;");
+    SeriesOrigin->setAccessibleName("Prices shown");
+    SeriesOrigin->hide();
     ui::ConnectGuarded(Image4, &ui::PictureButton::clicked, this, dialogs_, [this] { Image4Click(); });
     FormCreate();
 }
@@ -49,12 +59,45 @@ void TFrmSupportLines::FormCreate()
 
 void TFrmSupportLines::RefillSeries1(const std::vector<double>& prices)
 {
+    // Until their window says whose they are, the prices are nobody's named.
+    series1_ = prices;
+    origin_.reset();
+    originWindow_ = nullptr;
+    ShowSeriesOrigin();
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(prices.size()));
     for (std::size_t i = 0; i < prices.size(); ++i) {
         points.append(QPointF(static_cast<double>(i), prices[i]));
     }
     SetPoints(Series1, points);
+}
+
+void TFrmSupportLines::SetSeriesOrigin(const analysis::TPriceOrigin& origin, QObject* window,
+                                       const std::vector<double>& prices)
+{
+    if (prices != series1_) {
+        return;  // not the prices on the chart
+    }
+    origin_ = origin;
+    if (originWindow_ != window) {
+        disconnect(originClosed_);
+        originWindow_ = window;
+        if (window != nullptr) {
+            // Queued: the window's pointer is cleared once it is gone.
+            originClosed_ = connect(
+                window, &QObject::destroyed, this, [this] { ShowSeriesOrigin(); }, Qt::QueuedConnection);
+        }
+    }
+    ShowSeriesOrigin();
+}
+
+void TFrmSupportLines::ShowSeriesOrigin()
+{
+    const bool shown = origin_.has_value() && Series1->count() > 0;
+    if (shown) {
+        SeriesOrigin->setText(QString::fromStdString(analysis::PriceOriginText(*origin_, originWindow_ == nullptr)));
+    }
+    SeriesOrigin->setVisible(shown);
 }
 
 void TFrmSupportLines::FormShow()
@@ -65,7 +108,10 @@ void TFrmSupportLines::FormShow()
     // Prices of a calculation window that has been closed since are not shown.
     if (!ActiveCalculation()) {
         SetPoints(Series1, {});
+        series1_.clear();
+        origin_.reset();
     }
+    ShowSeriesOrigin();
     Navigation->RestoreZoom();
 }
 

@@ -3,6 +3,8 @@
 #include "analysis/SupportLines.h"
 #include "analysis/window/TFrmChartBase.h"
 
+#include <QPointer>
+#include <optional>
 #include <vector>
 
 class TFrmSetLinesPeriod;
@@ -28,6 +30,10 @@ public:
 
     // The price series, written by calculations and imports: the prices at positions 0, 1, ...
     void RefillSeries1(const std::vector<double>& prices);
+    // Whose prices those are, told by the calculation window `window` after it refilled the series
+    // with `prices`; the line over the chart names them, and says when that window has closed.
+    void SetSeriesOrigin(const analysis::TPriceOrigin& origin, QObject* window, const std::vector<double>& prices);
+    QLabel* SeriesOrigin;
 
     void SetPeriod1Click() override;
     void FormShow() override;
@@ -35,5 +41,10 @@ public:
 
 private:
     void FormCreate();
+    void ShowSeriesOrigin();
+    std::vector<double> series1_;  // the prices last refilled
+    std::optional<analysis::TPriceOrigin> origin_;
+    QPointer<QObject> originWindow_;
+    QMetaObject::Connection originClosed_;
     void BuildLines(const std::vector<double>& prices);
 };

@@ -191,6 +191,9 @@ public:
 signals:
     // A load or Clear replaced the model's history.
     void historyChanged();
+    // The window has just handed its long-term prices to OnLongSeriesChanged, from a price file it
+    // loaded or from a Calculate.
+    void longSeriesShown(bool calculated);
 
 public:
     bool ResultsMarkedStale() const;

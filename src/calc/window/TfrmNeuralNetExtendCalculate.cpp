@@ -226,6 +226,7 @@ void TfrmNeuralNetExtend::CalculateTerm(calc::TTerm term, const calc::TCalculate
     }
     if (term == calc::TTerm::Long && OnLongSeriesChanged) {
         OnLongSeriesChanged(Model.LongLoadedSeries.values());
+        emit longSeriesShown(true);
     }
     if (run.Error) {
         std::rethrow_exception(run.Error);

@@ -125,6 +125,7 @@ TfrmNeuralNetExtend::LoadOutcome TfrmNeuralNetExtend::LoadFromFile()
     if (OnLongSeriesChanged) {
         OnLongSeriesChanged(Model.LongLoadedSeries.values());
     }
+    emit longSeriesShown(false);
     NewestFirstLabel->setText(loaded.NewestFirst ? kNewestFirstNotice : "");
     NewestFirstLabel->setVisible(loaded.NewestFirst);
     return LoadOutcome::Loaded;
