@@ -734,9 +734,12 @@ void Monkey::TrackRecordSession()
     }
     TFrmTrackRecord* window = windows[static_cast<qsizetype>(Below(static_cast<std::uint64_t>(windows.size())))];
     if (!window->property("monkeyProbe").toBool()) {
-        auto* probe = new TickProbe(window->Chart->chart());
-        probe->setParent(window);
-        probes_.emplace_back(probe);
+        for (QChartView* view :
+             {static_cast<QChartView*>(window->Chart), static_cast<QChartView*>(window->PriceChart)}) {
+            auto* probe = new TickProbe(view->chart());
+            probe->setParent(window);
+            probes_.emplace_back(probe);
+        }
         window->setProperty("monkeyProbe", true);
     }
     const QPointer<TFrmTrackRecord> alive(window);
@@ -755,7 +758,10 @@ void Monkey::TrackRecordAction(TFrmTrackRecord& window)
             }
         });
     };
-    QWidget* viewport = window.Chart->viewport();
+    // Either chart: the equity curve or the closes with their trades.
+    const bool prices = Chance(50);
+    QWidget* viewport = prices ? window.PriceChart->viewport() : window.Chart->viewport();
+    const std::string chartName = prices ? "the track record's price chart" : "the track record's equity chart";
     RunWeighted({
         {"run", 4,
          [&] {
@@ -782,7 +788,7 @@ void Monkey::TrackRecordAction(TFrmTrackRecord& window)
              const int notches = 1 + static_cast<int>(Below(300));
              const int direction = Chance(50) ? 120 : -120;
              const QPointF at(viewport->width() * 0.5, viewport->height() * 0.5);
-             Do(std::to_string(notches) + " wheel notches " + (direction > 0 ? "in" : "out") + " on the track record",
+             Do(std::to_string(notches) + " wheel notches " + (direction > 0 ? "in" : "out") + " on " + chartName,
                 [alive, viewport, notches, direction, at] {
                     for (int n = 0; n < notches && alive; ++n) {
                         QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, direction), Qt::NoButton,
@@ -794,11 +800,26 @@ void Monkey::TrackRecordAction(TFrmTrackRecord& window)
         {"restore", 1,
          [&] {
              const QPointF at(viewport->width() * 0.5, viewport->height() * 0.5);
-             Do("double click the track record's chart", [alive, viewport, at] {
+             Do("double click " + chartName, [alive, viewport, at] {
                  if (alive) {
                      QMouseEvent event(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
                                        Qt::LeftButton, Qt::NoModifier);
                      QApplication::sendEvent(viewport, &event);
+                 }
+             });
+         }},
+        {"pick a trade", 2,
+         [&] {
+             const QPointF at(viewport->width() * (0.1 + 0.8 * static_cast<double>(Below(1000)) / 1000),
+                              viewport->height() * 0.5);
+             Do("click " + chartName, [alive, viewport, at] {
+                 if (alive) {
+                     QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                                       Qt::LeftButton, Qt::NoModifier);
+                     QApplication::sendEvent(viewport, &press);
+                     QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                                         Qt::NoButton, Qt::NoModifier);
+                     QApplication::sendEvent(viewport, &release);
                  }
              });
          }},
