@@ -1,7 +1,9 @@
 #include "backtest/WalkForward.h"
 
 #include "calc/SignalNetwork.h"
+#include "calc/SignalPipeline.h"
 #include "neural/PackTeacher.h"
+#include "runtime/Convert.h"
 #include "runtime/Exceptions.h"
 #include "runtime/ParallelJobs.h"
 #include "runtime/Pips.h"
@@ -122,6 +124,11 @@ std::vector<std::int64_t> PointsOf(const std::vector<double>& prices, std::int32
         // A price read from a decimal text lands a hair from its point; the nudge puts a half of a
         // point that binary cannot hold (1.33585 is 1.335849999...) where its text says it is.
         const double scaled = price * divisor;
+        // Far inside 64 bits, so that moves between two prices cannot overflow either.
+        if (!(std::fabs(scaled) < 1e18)) {
+            throw rt::Exception("A price of " + rt::FloatToStrGeneral(price) + " cannot be counted in points of " +
+                                std::to_string(decimals) + " decimals.");
+        }
         points.push_back(std::llround(scaled + std::copysign(1e-7, scaled)));
     }
     return points;
@@ -190,6 +197,11 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
         bars.push_back(kFirstStepBar + k * std::max<std::size_t>(options.Step, 1));
     }
     CheckWalkForwardSettings(options.Settings);
+    // A price the signal cannot take is refused before any step, also where only a trade's
+    // horizon would reach it.
+    for (const double price : prices) {
+        calc::CheckSignalPrice(price);
+    }
     const std::vector<std::int64_t> points = PointsOf(prices, options.Settings.Decimals);
     const TLevelDistances shortTerm = LevelDistancesOf(options.Settings, 1);
     const TLevelDistances longTerm = LevelDistancesOf(options.Settings, calc::kLongTermLevelFactor);

@@ -92,17 +92,20 @@ TSignalInput LongTermInput(const std::vector<double>& series, const std::array<d
     return input;
 }
 
+void CheckSignalPrice(double price)
+{
+    if (!(price > 0)) {
+        throw EPriceError("Prices must be greater than 0: " + rt::FloatToStrGeneral(price) + " is not.");
+    }
+    if (!(price < kMaxSignalPrice)) {
+        throw EPriceError("Prices must be below " + rt::FloatToStrGeneral(kMaxSignalPrice) + ": " +
+                          rt::FloatToStrGeneral(price) + " is not.");
+    }
+}
+
 void CheckSignalPrices(const TSignalInput& input)
 {
-    const auto check = [](double price) {
-        if (!(price > 0)) {
-            throw EPriceError("Prices must be greater than 0: " + rt::FloatToStrGeneral(price) + " is not.");
-        }
-        if (!(price < kMaxSignalPrice)) {
-            throw EPriceError("Prices must be below " + rt::FloatToStrGeneral(kMaxSignalPrice) + ": " +
-                              rt::FloatToStrGeneral(price) + " is not.");
-        }
-    };
+    const auto check = [](double price) { CheckSignalPrice(price); };
     // A negative distance would put the stop loss on the winning side of the price.
     if (input.StopLossPips < 0) {
         throw EPriceError("Stop loss must be 0 pips or more: " + rt::IntToStr(input.StopLossPips) + " is not.");

@@ -48,6 +48,8 @@ inline constexpr double kMaxSignalPrice = 1e12;
 // kMaxSignalPrice, and for a negative stop-loss or take-profit distance or one that would put its
 // level at 0 or below.
 void CheckSignalPrices(const TSignalInput& input);
+// The same for one price: above 0 and below kMaxSignalPrice.
+void CheckSignalPrice(double price);
 
 struct TSignalOutput {
     WavUtils::TDecomposition Decomposition;  // of the series, when smoothed

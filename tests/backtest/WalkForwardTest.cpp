@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
 
 using namespace backtest;
@@ -65,6 +66,7 @@ TEST(WalkForward, AnExactTouchOfALevelCounts)
 {
     const std::vector<std::int64_t> points = PointsOf({105.826, 105.811, 105.881}, 3);
     EXPECT_EQ(points, (std::vector<std::int64_t>{105826, 105811, 105881}));
+    EXPECT_THROW(PointsOf({1.0, 9e11}, 9), rt::Exception) << "points that would not fit 64 bits";
     const TTradeResult buy = FollowTrade(points, 0, kBuy, LevelDistancesOf({15, 20, 3}, 1), 2);
     EXPECT_EQ(buy.Outcome, TOutcome::Loss);
     EXPECT_EQ(buy.Pips, -15);
@@ -104,10 +106,15 @@ TEST(WalkForward, SummariesCountPipsDrawdownAndStreaks)
     EXPECT_EQ(none.Expectancy(), 0);
 }
 
-TEST(WalkForward, LevelsBelowOnePipAreRefused)
+TEST(WalkForward, LevelsBelowOnePipAndPricesNoSignalTakesAreRefused)
 {
     TBacktestOptions options;
     options.Horizon = 5;
+    // Only a trade's horizon reaches the last price: it is refused all the same.
+    std::vector<double> prices = Rising(60);
+    prices.back() = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(MessageOf<rt::Exception>([&] { WalkForward(prices, options); }),
+              "Prices must be below 1000000000000: inf is not.");
     for (const TSignalSettings settings : {TSignalSettings{0, 30, 4}, TSignalSettings{20, 0, 4}}) {
         options.Settings = settings;
         const std::string message = MessageOf<rt::Exception>([&] { WalkForward(Rising(60), options); });
