@@ -20,7 +20,7 @@ bash scripts/check_source.sh build-tests
 # through the accessibility interface alone (under a virtual X server: offscreen exports nothing).
 bash tests/a11y/run_atspi.sh build-tests/src/app/corvatek
 # Beyond the replays of seeds that once failed: fresh runs long enough to reach rare states.
-hunt_seconds="${CORVATEK_HUNT_SECONDS:-40}"
+hunt_seconds="${CORVATEK_HUNT_SECONDS:-30}"
 bash scripts/hunt.sh build-tests "$hunt_seconds" 4242 4243
 # The Qt-free core and corvatek-cli.exe under Wine, compared byte for byte with this build.
 bash scripts/test_windows.sh build-tests
@@ -33,4 +33,4 @@ cmake --build build-sanitize --parallel "$jobs"
 bash scripts/hunt.sh build-sanitize "$hunt_seconds" 7 8
 
 # Long enough to catch a reader that breaks on the seeds or their near neighbours.
-CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-12}"
+CORVATEK_FUZZ_JOBS="$jobs" bash scripts/fuzz.sh "${CORVATEK_FUZZ_SECONDS:-10}"

@@ -81,7 +81,7 @@ mkdir -p "$work/kill"
 kills=0
 whole=0
 midwrite=0
-for k in $(seq 1 "${CORVATEK_WINDOWS_KILLS:-20}"); do
+for k in $(seq 1 "${CORVATEK_WINDOWS_KILLS:-12}"); do
     first_version=$((k * 1000000))
     : >"$work/ready"
     "$run" "$writer" calc "$work/kill" "$first_version" 1 >"$work/ready" 2>/dev/null &

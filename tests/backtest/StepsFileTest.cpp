@@ -98,6 +98,30 @@ TEST(StepsFile, RefusesWhatIsNotOneTestsSteps)
     }
 }
 
+// Whatever digit of the records changes, the file is refused: by a record that cannot be right or
+// by the checksum.
+TEST(StepsFile, EveryChangedDigitOfARecordIsRefused)
+{
+    const std::string good = Text(SecondShard());
+    const std::size_t records = good.find('\n', good.find('\n') + 1) + 1;
+    std::size_t digits = 0;
+    for (std::size_t at = records; at < good.size(); ++at) {
+        if (good[at] < '0' || good[at] > '9') {
+            continue;
+        }
+        for (const char other : std::string("0123456789")) {
+            if (other == good[at]) {
+                continue;
+            }
+            std::string changed = good;
+            changed[at] = other;
+            EXPECT_THROW(ReadStepsFile(changed), rt::Exception) << "digit " << at << " made " << other;
+        }
+        ++digits;
+    }
+    EXPECT_GT(digits, 40u);
+}
+
 TEST(StepsFile, MergesOnlyEveryShardOfOneTest)
 {
     TStepsFile first = SecondShard();

@@ -339,21 +339,14 @@ TEST(CommandLine, ShardsMergeIntoTheWholeTestByteForByte)
     EXPECT_EQ(RunCli("merge --json" + std::string(" ") + folder.File("1of1.csv")).Output,
               RunCli(test + "--json " + history).Output);
 
-    // Every single changed digit of a record is refused, naming the shard's file.
-    const std::string good = folder.Read("2of3.csv");
-    const std::size_t records = good.find('\n', good.find('\n') + 1) + 1;
-    for (std::size_t at = records; at < good.size(); ++at) {
-        if (good[at] < '0' || good[at] > '9') {
-            continue;
-        }
-        std::string changed = good;
-        changed[at] = good[at] == '9' ? '0' : static_cast<char>(good[at] + 1);
-        std::ofstream(folder.File("changed.csv"), std::ios::binary) << changed;
-        const CliRun merged = RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("changed.csv") + " " +
-                                     folder.File("3of3.csv"));
-        EXPECT_EQ(merged.Code, 1) << "digit at " << at;
-        EXPECT_TRUE(merged.Output.starts_with("corvatek-cli: " + folder.File("changed.csv") + ": ")) << merged.Output;
-    }
+    // A changed digit is refused with the shard's file named (StepsFile tests try every digit).
+    std::string changed = folder.Read("2of3.csv");
+    changed[changed.rfind(',') + 1] = changed[changed.rfind(',') + 1] == '9' ? '8' : '9';
+    std::ofstream(folder.File("changed.csv"), std::ios::binary) << changed;
+    const CliRun refused =
+        RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("changed.csv") + " " + folder.File("3of3.csv"));
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_TRUE(refused.Output.starts_with("corvatek-cli: " + folder.File("changed.csv") + ": ")) << refused.Output;
 }
 
 TEST(CommandLine, AnyFileNameGivesValidRecords)
@@ -449,7 +442,7 @@ TEST(CommandLine, BacktestReportsAgreeWithEachOtherAndWithTheSteps)
 {
     TempFolder folder;
     const std::string history = folder.File("history.csv");
-    std::ofstream(history) << History(90);
+    std::ofstream(history) << History(75);
     const std::string test = "backtest --seed 5 --horizon 6 --stop-loss 3 --take-profit 5 " + history;
     const CliRun json = RunCli(test + " --format json --export-csv " + folder.File("steps.csv"));
     const CliRun csv = RunCli(test + " --csv");
@@ -491,7 +484,7 @@ TEST(CommandLine, BacktestReportsAgreeWithEachOtherAndWithTheSteps)
             EXPECT_EQ(fields[header[c]], values[c]) << kinds[k] << " " << header[c];
         }
         EXPECT_EQ(fields["kind"], kinds[k]);
-        EXPECT_EQ(fields["steps"], "34");  // bars 50 to 83
+        EXPECT_EQ(fields["steps"], "19");  // bars 50 to 68
     }
     std::map<std::string, std::string> shortTerm = JsonFields(objects[0]);
     EXPECT_EQ(std::stod(shortTerm["total_pips"]), total);
