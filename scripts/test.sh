@@ -26,7 +26,9 @@ bash scripts/hunt.sh build-tests "$hunt_seconds" 4242 4243
 bash scripts/test_windows.sh build-tests
 
 # -O1: the sanitizers' own advice, several times faster than an unoptimised build and as thorough.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCORVATEK_BUILD_TESTS=ON \
+# -g1: line tables are all a sanitizer's report needs; full debug information doubles the compile
+# time of a test file.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCORVATEK_BUILD_TESTS=ON \
     -DCORVATEK_SANITIZE=ON -DCORVATEK_WERROR=ON
 cmake --build build-sanitize --parallel "$jobs"
 (cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600)

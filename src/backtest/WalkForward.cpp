@@ -176,6 +176,18 @@ void CheckWalkForwardSettings(const calc::TSignalSettings& settings)
     }
 }
 
+std::vector<std::int64_t> CheckWalkForwardHistory(const std::vector<double>& prices,
+                                                  const calc::TSignalSettings& settings)
+{
+    CheckWalkForwardSettings(settings);
+    // A price the signal cannot take is refused before any step, also where only a trade's
+    // horizon would reach it.
+    for (const double price : prices) {
+        calc::CheckSignalPrice(price);
+    }
+    return PointsOf(prices, settings.Decimals);
+}
+
 std::size_t StepCount(std::size_t prices, std::size_t step, std::size_t horizon)
 {
     step = std::max<std::size_t>(step, 1);
@@ -196,13 +208,7 @@ std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TB
     for (std::size_t k = ShardStart(total, shard, shards); k < ShardStart(total, shard + 1, shards); ++k) {
         bars.push_back(kFirstStepBar + k * std::max<std::size_t>(options.Step, 1));
     }
-    CheckWalkForwardSettings(options.Settings);
-    // A price the signal cannot take is refused before any step, also where only a trade's
-    // horizon would reach it.
-    for (const double price : prices) {
-        calc::CheckSignalPrice(price);
-    }
-    const std::vector<std::int64_t> points = PointsOf(prices, options.Settings.Decimals);
+    const std::vector<std::int64_t> points = CheckWalkForwardHistory(prices, options.Settings);
     const TLevelDistances shortTerm = LevelDistancesOf(options.Settings, 1);
     const TLevelDistances longTerm = LevelDistancesOf(options.Settings, calc::kLongTermLevelFactor);
     const double divisor = rt::PipDivisorFor(options.Settings.Decimals);

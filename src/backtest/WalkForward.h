@@ -120,6 +120,11 @@ std::size_t ShardStart(std::size_t totalSteps, std::size_t shard, std::size_t sh
 // winning side would end every trade at its first bar.
 void CheckWalkForwardSettings(const calc::TSignalSettings& settings);
 
+// Refuses (rt::Exception) what WalkForward would refuse before its first step: the settings above,
+// a price no signal takes, a price whose points do not fit. Gives the history's points.
+std::vector<std::int64_t> CheckWalkForwardHistory(const std::vector<double>& prices,
+                                                  const calc::TSignalSettings& settings);
+
 // The steps of the options' shard. The result does not depend on `Jobs` or `Teaching`.
 std::vector<TStepResult> WalkForward(const std::vector<double>& prices, const TBacktestOptions& options);
 

@@ -3,6 +3,8 @@
 #include "runtime/Convert.h"
 #include "settings/TimeFrameOptions.h"
 
+#include <utility>
+
 namespace cli {
 
 const char* const kUsage = R"(Usage:
@@ -11,6 +13,10 @@ const char* const kUsage = R"(Usage:
   corvatek-cli merge [--export-csv FILE] [--format F] STEPS...
                                             the report (and steps) of a test run in shards, from
                                             the shards' steps files
+  corvatek-cli grid [options] FILE...       the jobs of a grid of walk-forward tests, one command
+                                            line a job, for GNU parallel, a Slurm array or a loop
+  corvatek-cli merge [--hold-out P] [--format F] STEPS...
+                                            the table of a grid, from its steps files
   corvatek-cli --help | --version
 
 Price files: CSV (MetaTrader), TXT (DealBook 360, VT Trader), XML (TradeStation spreadsheet).
@@ -29,13 +35,27 @@ Options:
                       and term, backtest and merge one per kind (short, long, coin flip,
                       always buy)
   --json, --csv       short for --format json and --format csv
-  backtest only:
+  backtest and grid:
   --step K            test every K-th bar (default 1)
   --horizon H         bars a trade is followed (default 24)
+  backtest only:
   --jobs N            steps computed in parallel (default: all cores)
   --export-csv FILE   also write one row per step into FILE (replaced only when the test succeeds)
   --shard I/N         compute only the I-th of N shares of the steps (write them with --export-csv;
                       merge puts the shards' files together)
+  grid only:
+  --stop-loss LIST    stop losses to try, "10,15,20" (and --take-profit LIST): every pair is a test
+  --shards N          split each test into N jobs (default 1)
+  --steps-folder DIR  where the jobs write their steps files (default grid-steps; new or empty)
+  merge of a grid only:
+  --hold-out P        the newest P percent of each test's steps are held back (default 30)
+
+Choosing on a grid: the best of many settings looks better than it is, because it was chosen for
+its luck as much as for its merit. So merge splits each test by time: the older part chooses the
+best cell of each file (the most pips per trade of the short-term signal), the newest P % is held
+back, and the table shows the chosen cell's held-back figures beside the older ones. Steps whose
+trades ran into the held-back prices count in neither part. A file's own bar length and decimals
+choose its time frame and decimals; --time-frame and the settings serve files that show none.
 
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -85,14 +105,68 @@ std::int32_t TimeFrameIndex(const std::string& name)
     throw EUsageError("unknown time frame '" + name + "'");
 }
 
+// Which commands take an option beyond the price files' own (signal takes those).
+struct TOptionUse {
+    const char* Option;
+    const char* Commands;  // as the refusal names them
+    bool Signal, Backtest, Merge, Grid;
+};
+constexpr TOptionUse kOptionUses[] = {
+    {"--stop-loss", "signal, backtest and grid", true, true, false, true},
+    {"--take-profit", "signal, backtest and grid", true, true, false, true},
+    {"--decimals", "signal, backtest and grid", true, true, false, true},
+    {"--time-frame", "signal, backtest and grid", true, true, false, true},
+    {"--settings", "signal, backtest and grid", true, true, false, true},
+    {"--column", "signal, backtest and grid", true, true, false, true},
+    {"--seed", "signal, backtest and grid", true, true, false, true},
+    {"--format", "signal, backtest and merge", true, true, true, false},
+    {"--step", "backtest and grid", false, true, false, true},
+    {"--horizon", "backtest and grid", false, true, false, true},
+    {"--jobs", "backtest", false, true, false, false},
+    {"--export-csv", "backtest and merge", false, true, true, false},
+    {"--shard", "backtest", false, true, false, false},
+    {"--shards", "grid", false, false, false, true},
+    {"--steps-folder", "grid", false, false, false, true},
+    {"--hold-out", "merge", false, false, true, false},
+};
+
+bool Takes(const TOptionUse& use, TCommand command)
+{
+    switch (command) {
+    case TCommand::Signal:
+        return use.Signal;
+    case TCommand::Backtest:
+        return use.Backtest;
+    case TCommand::Merge:
+        return use.Merge;
+    default:
+        return use.Grid;
+    }
+}
+
+// "15" or a list for grid, "10,15,20": whole numbers of 0 or more.
+std::vector<std::int32_t> Distances(const std::string& option, const std::string& text)
+{
+    std::vector<std::int32_t> values;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        values.push_back(AtLeast(0, option, text.substr(start, comma - start)));
+        if (comma == std::string::npos) {
+            return values;
+        }
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     TCommandLine options;
     std::string command;
-    std::string backtestOption;  // the first option given that only backtest takes
-    std::string formatOption;    // how the output format was asked for, as typed
+    std::vector<std::pair<std::string, std::string>> given;  // each option given: as spelt, and what it is
+    std::string formatOption;                                // how the output format was asked for, as typed
     const auto setFormat = [&](TOutputFormat format, const std::string& spelling) {
         if (!formatOption.empty() && format != options.Format) {
             throw EUsageError(formatOption + " and " + spelling + " ask for two output formats; give one");
@@ -116,11 +190,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             options.Action = TAction::Version;
             return options;
         }
+        if (!arg.empty() && arg[0] == '-') {
+            given.emplace_back(arg, arg == "--json" || arg == "--csv" ? "--format" : arg);
+        }
         if (arg == "--stop-loss") {
             // A negative distance would put the stop loss on the winning side of the price.
-            options.StopLoss = AtLeast(0, arg, value());
+            options.StopLosses = Distances(arg, value());
+            options.StopLoss = options.StopLosses.front();
         } else if (arg == "--take-profit") {
-            options.TakeProfit = AtLeast(0, arg, value());
+            options.TakeProfits = Distances(arg, value());
+            options.TakeProfit = options.TakeProfits.front();
         } else if (arg == "--decimals") {
             options.Decimals = WholeNumber(arg, value());
             if (*options.Decimals < 1 || *options.Decimals > 5) {
@@ -149,30 +228,33 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             setFormat(TOutputFormat::Json, arg);
         } else if (arg == "--csv") {
             setFormat(TOutputFormat::Csv, arg);
-        } else if (arg == "--step" || arg == "--horizon" || arg == "--jobs" || arg == "--export-csv" ||
-                   arg == "--shard") {
-            if (backtestOption.empty()) {
-                backtestOption = arg;
+        } else if (arg == "--step") {
+            options.Step = static_cast<std::size_t>(AtLeast(1, arg, value()));
+        } else if (arg == "--horizon") {
+            options.Horizon = static_cast<std::size_t>(AtLeast(1, arg, value()));
+        } else if (arg == "--jobs") {
+            options.Jobs = static_cast<unsigned>(AtLeast(1, arg, value()));
+        } else if (arg == "--export-csv") {
+            options.ExportCsv = FileName(arg, value());
+        } else if (arg == "--shard") {
+            const std::string& text = value();
+            const std::size_t slash = text.find('/');
+            std::int32_t shard = 0;
+            std::int32_t shards = 0;
+            if (slash == std::string::npos || !rt::TryStrToInt(text.substr(0, slash), shard) ||
+                !rt::TryStrToInt(text.substr(slash + 1), shards) || shards < 1 || shard < 1 || shard > shards) {
+                throw EUsageError("--shard takes I/N with 1 <= I <= N, not '" + text + "'");
             }
-            if (arg == "--step") {
-                options.Step = static_cast<std::size_t>(AtLeast(1, arg, value()));
-            } else if (arg == "--horizon") {
-                options.Horizon = static_cast<std::size_t>(AtLeast(1, arg, value()));
-            } else if (arg == "--jobs") {
-                options.Jobs = static_cast<unsigned>(AtLeast(1, arg, value()));
-            } else if (arg == "--shard") {
-                const std::string& text = value();
-                const std::size_t slash = text.find('/');
-                std::int32_t shard = 0;
-                std::int32_t shards = 0;
-                if (slash == std::string::npos || !rt::TryStrToInt(text.substr(0, slash), shard) ||
-                    !rt::TryStrToInt(text.substr(slash + 1), shards) || shards < 1 || shard < 1 || shard > shards) {
-                    throw EUsageError("--shard takes I/N with 1 <= I <= N, not '" + text + "'");
-                }
-                options.Shard = static_cast<std::size_t>(shard);
-                options.Shards = static_cast<std::size_t>(shards);
-            } else {
-                options.ExportCsv = FileName(arg, value());
+            options.Shard = static_cast<std::size_t>(shard);
+            options.Shards = static_cast<std::size_t>(shards);
+        } else if (arg == "--shards") {
+            options.GridShards = static_cast<std::size_t>(AtLeast(1, arg, value()));
+        } else if (arg == "--steps-folder") {
+            options.StepsFolder = FileName(arg, value());
+        } else if (arg == "--hold-out") {
+            options.HeldPercent = WholeNumber(arg, value());
+            if (options.HeldPercent < 1 || options.HeldPercent > 90) {
+                throw EUsageError("--hold-out must lie between 1 and 90 (percent of each test's steps)");
             }
         } else if (!arg.empty() && arg[0] == '-') {
             throw EUsageError("unknown option " + arg);
@@ -185,32 +267,35 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (command.empty()) {
         throw EUsageError("no command given");
     }
-    if (command != "signal" && command != "backtest" && command != "merge") {
+    if (command == "signal") {
+        options.Command = TCommand::Signal;
+    } else if (command == "backtest") {
+        options.Command = TCommand::Backtest;
+    } else if (command == "merge") {
+        options.Command = TCommand::Merge;
+    } else if (command == "grid") {
+        options.Command = TCommand::Grid;
+    } else {
         throw EUsageError("unknown command " + command);
     }
-    options.Command = command == "signal"     ? TCommand::Signal
-                      : command == "backtest" ? TCommand::Backtest
-                                              : TCommand::Merge;
-    if (options.Command == TCommand::Signal && !backtestOption.empty()) {
-        throw EUsageError(backtestOption + " applies only to backtest");
+    for (const auto& [spelling, option] : given) {
+        for (const TOptionUse& use : kOptionUses) {
+            if (option != use.Option || Takes(use, options.Command)) {
+                continue;
+            }
+            if (options.Command == TCommand::Merge) {
+                // A merge repeats the tests its files describe: anything else would contradict them.
+                throw EUsageError("merge takes only --export-csv and --format, and --hold-out for a grid; the steps "
+                                  "files say how their tests ran");
+            }
+            throw EUsageError(spelling + " applies only to " + use.Commands);
+        }
     }
-    if (options.Command == TCommand::Merge) {
-        // A merge repeats the test its files describe: anything else would contradict them.
-        TCommandLine plain;
-        plain.Command = TCommand::Merge;
-        plain.Files = options.Files;
-        plain.ExportCsv = options.ExportCsv;
-        plain.Format = options.Format;
-        if (!(options == plain)) {
-            throw EUsageError("merge takes only --export-csv and --format; the steps files say how their test ran");
-        }
-        if (options.Files.empty()) {
-            throw EUsageError("no steps file given");
-        }
-        return options;
+    if (options.Command != TCommand::Grid && (options.StopLosses.size() > 1 || options.TakeProfits.size() > 1)) {
+        throw EUsageError("a list of stop losses or take profits is for grid; " + command + " takes one of each");
     }
     if (options.Files.empty()) {
-        throw EUsageError("no price file given");
+        throw EUsageError(options.Command == TCommand::Merge ? "no steps file given" : "no price file given");
     }
     if (options.Command == TCommand::Backtest && options.Files.size() != 1) {
         throw EUsageError("backtest takes one price file");

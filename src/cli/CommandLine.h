@@ -17,7 +17,7 @@ class EUsageError : public rt::Exception {
 };
 
 enum class TAction { Run, Help, Version };
-enum class TCommand { Signal, Backtest, Merge };
+enum class TCommand { Signal, Backtest, Merge, Grid };
 enum class TOutputFormat { Table, Json, Csv };
 
 // What --help prints.
@@ -38,6 +38,13 @@ struct TCommandLine {
     unsigned Jobs = 0;      // 0: one per core
     std::size_t Shard = 1;  // this share of the steps: shard Shard (from 1) of Shards
     std::size_t Shards = 1;
+    // grid: every stop loss and take profit asked for (empty: the time frame's), the shards of
+    // each test and the folder its jobs write their steps files to.
+    std::vector<std::int32_t> StopLosses, TakeProfits;
+    std::size_t GridShards = 1;
+    std::string StepsFolder = "grid-steps";
+    // merge of a grid: the share of each test's newest steps held back from choosing, in percent.
+    int HeldPercent = 30;
 
     bool operator==(const TCommandLine&) const = default;
 };

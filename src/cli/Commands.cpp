@@ -1,8 +1,10 @@
 #include "cli/Commands.h"
 
+#include "backtest/Grid.h"
 #include "backtest/StepsFile.h"
 #include "backtest/TrackRecordRun.h"
 #include "backtest/WalkForward.h"
+#include "cli/CommandSupport.h"
 #include "cli/OutputFile.h"
 #include "cli/Reports.h"
 #include "prices/PriceFile.h"
@@ -27,67 +29,6 @@ namespace cli {
 
 namespace {
 
-// Runs `body`; an error it raises comes back with `file` in front of its message.
-template <typename Body>
-auto ForFile(const std::string& file, Body body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (const EUsageError&) {
-        throw;
-    } catch (const std::exception& error) {
-        // The readers' own messages may begin with the file's name already ("x.xls is not a price file.").
-        const std::string message = error.what();
-        const std::string name = rt::FileNameOf(file);
-        if (!name.empty() && message.starts_with(name + " ")) {
-            throw rt::Exception(file + message.substr(name.size()));
-        }
-        throw rt::Exception(file + ": " + message);
-    }
-}
-
-calc::TSignalSettings Settings(const TCommandLine& options, const rt::TAppPaths& paths)
-{
-    const auto index = static_cast<std::size_t>(options.TimeFrame);
-    calc::TSignalSettings result;
-    result.StopLossPips = settings::kDefaultStopLoss[index];
-    result.TakeProfitPips = settings::kDefaultTakeProfit[index];
-    if (options.SettingsFile.empty()) {
-        // As in the window, a missing settings file stands for the defaults.
-        settings::ReadTimeFrameOptions(settings::SettingsFilePath(paths), options.TimeFrame, result.StopLossPips,
-                                       result.TakeProfitPips, result.Decimals);
-    } else {
-        // A file named on the command line that cannot be read is a mistake, not a wish for defaults.
-        ForFile(options.SettingsFile, [&] {
-            rt::CheckFileReadable(options.SettingsFile);
-            settings::ReadTimeFrameOptions(options.SettingsFile, options.TimeFrame, result.StopLossPips,
-                                           result.TakeProfitPips, result.Decimals);
-        });
-    }
-    result.StopLossPips = options.StopLoss.value_or(result.StopLossPips);
-    result.TakeProfitPips = options.TakeProfit.value_or(result.TakeProfitPips);
-    result.Decimals = options.Decimals.value_or(result.Decimals);
-    return result;
-}
-
-// The newest fifty prices for a signal, the whole history for a walk-forward test.
-std::vector<double> ReadPrices(const std::string& file, const TCommandLine& options)
-{
-    const std::size_t keep =
-        options.Command == TCommand::Backtest ? std::numeric_limits<std::size_t>::max() : prices::kLoadedPricesMax;
-    const auto column = [&](const prices::TColumnQuestion& question) -> std::optional<std::string> {
-        if (!options.Column) {
-            throw EUsageError(file + ": which field holds the price is not clear; give --column N, counting from 0 (" +
-                              (question.Line.empty()
-                                   ? "first line: " + question.FirstLine
-                                   : "first line: " + question.FirstLine + "; the line in question: " + question.Line) +
-                              ")");
-        }
-        return rt::IntToStr(*options.Column);
-    };
-    return prices::ReadPriceFile(file, column, keep).Prices;
-}
-
 void WriteBacktestReport(std::ostream& out, TOutputFormat format, const std::string& file,
                          const std::vector<backtest::TStepResult>& steps, const backtest::TBacktestOptions& options)
 {
@@ -103,18 +44,17 @@ void WriteBacktestReport(std::ostream& out, TOutputFormat format, const std::str
     }
 }
 
-std::string PricesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " price" : " prices"); }
-
 }  // namespace
 
 void RunSignal(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out)
 {
-    const calc::TSignalSettings settings = Settings(options, paths);
+    const calc::TSignalSettings settings = SettingsOf(options, paths, options.TimeFrame);
     const std::uint64_t* seed = options.Seed ? &*options.Seed : nullptr;
     std::vector<TFileSignals> files;
     for (const std::string& file : options.Files) {
         files.push_back({file, ForFile(file, [&] {
-                             const std::vector<double> prices = ReadPrices(file, options);
+                             const std::vector<double> prices =
+                                 ReadPrices(file, options, prices::kLoadedPricesMax).Prices;
                              if (prices.size() < calc::kMinSignalPrices) {
                                  throw rt::Exception(prices::TooFewPricesMessage(prices.size()));
                              }
@@ -137,7 +77,7 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
 {
     const std::string& file = options.Files.front();
     backtest::TBacktestOptions test;
-    test.Settings = Settings(options, paths);
+    test.Settings = SettingsOf(options, paths, options.TimeFrame);
     test.Step = options.Step;
     test.Horizon = options.Horizon;
     test.Jobs = options.Jobs > 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -146,12 +86,8 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
     test.Shards = options.Shards;
     backtest::CheckWalkForwardSettings(test.Settings);
     const std::vector<double> prices = ForFile(file, [&] {
-        std::vector<double> history = ReadPrices(file, options);
-        if (history.size() < backtest::kFirstStepBar + 1 + options.Horizon) {
-            throw rt::Exception("The file holds only " + PricesText(history.size()) +
-                                "; a walk-forward test needs at least " +
-                                std::to_string(backtest::kFirstStepBar + 1 + options.Horizon) + ".");
-        }
+        std::vector<double> history = ReadPrices(file, options, std::numeric_limits<std::size_t>::max()).Prices;
+        CheckWalkForwardLength(history.size(), options.Horizon);
         return history;
     });
     // Opened before the test, so that a file that cannot be written is reported before the work.
@@ -210,7 +146,16 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
             return backtest::ReadStepsFile(rt::ReadFileText(file));
         }));
     }
-    const backtest::TStepsFile whole = backtest::MergeStepsFiles(shards, options.Files);
+    const std::vector<backtest::TStepsFile> tests = backtest::MergeGridTests(std::move(shards), options.Files);
+    if (tests.size() > 1) {
+        if (stepsFile) {
+            throw EUsageError("these files hold " + std::to_string(tests.size()) +
+                              " tests (a grid); --export-csv writes the steps of one");
+        }
+        WriteGridReport(out, options.Format, backtest::GridCellsOf(tests, options.HeldPercent), options.HeldPercent);
+        return;
+    }
+    const backtest::TStepsFile& whole = tests.front();
     WriteBacktestReport(out, options.Format, whole.Run.File, whole.Steps, backtest::OptionsOf(whole.Run));
     if (stepsFile) {
         std::ostringstream csv;

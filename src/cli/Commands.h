@@ -19,6 +19,12 @@ void RunBacktest(const TCommandLine& options, const rt::TAppPaths& paths, std::o
 // to --export-csv's file, as one run of the whole test would.
 void RunMerge(const TCommandLine& options, std::ostream& out);
 
+// Reads the price files and writes the jobs of a grid of walk-forward tests to `out`, one command
+// line a job (a file, a stop loss and take profit, a shard), for a POSIX shell: each writes its
+// steps file into the steps folder, which is made now. The file's own bars and decimals, where it
+// shows them, choose the time frame and the decimals, before --time-frame and the settings.
+void RunGrid(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out);
+
 // The data folder the window keeps its settings in once installed: $XDG_DATA_HOME/Corvatek, or
 // ~/.local/share/Corvatek; empty when neither variable says where (either may be null).
 std::string UserDataFolder(const char* xdgDataHome, const char* home);

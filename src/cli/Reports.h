@@ -1,6 +1,8 @@
 #pragma once
 
+#include "backtest/Grid.h"
 #include "backtest/WalkForward.h"
+#include "cli/CommandLine.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -52,5 +54,10 @@ void WriteBacktestJson(std::ostream& out, const std::string& file, const std::ve
                        const backtest::TBacktestOptions& options);
 void WriteBacktestCsv(std::ostream& out, const std::string& file, const std::vector<backtest::TStepResult>& steps,
                       const backtest::TBacktestOptions& options);
+
+// The cells of a grid: a table for people with the best cell of each file marked and what the
+// choice means, one JSON object a cell, or a header and one CSV record a cell.
+void WriteGridReport(std::ostream& out, TOutputFormat format, const std::vector<backtest::TGridCell>& cells,
+                     int heldPercent);
 
 }  // namespace cli

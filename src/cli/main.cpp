@@ -40,6 +40,9 @@ int main(int argc, char** argv)
             case cli::TCommand::Merge:
                 cli::RunMerge(options, std::cout);
                 break;
+            case cli::TCommand::Grid:
+                cli::RunGrid(options, paths, std::cout);
+                break;
             }
         }
         // A full disk must not pass for a finished report.

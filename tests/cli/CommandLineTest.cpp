@@ -50,7 +50,9 @@ TEST(ParseCommandLine, ReadsEveryOption)
           "1 Day", "--settings", "my.ini", "a.csv"},
          with([](TCommandLine& o) {
              o.StopLoss = 0;
+             o.StopLosses = {0};
              o.TakeProfit = 70;
+             o.TakeProfits = {70};
              o.Decimals = 5;
              o.Column = 0;
              o.TimeFrame = 5;
@@ -79,6 +81,25 @@ TEST(ParseCommandLine, ReadsEveryOption)
              o.Jobs = 2;
              o.ExportCsv = "steps.csv";
              o.Files = {"h.csv"};
+         })},
+        {{"grid", "--stop-loss", "10,15", "--take-profit", "20", "--shards", "8", "--steps-folder", "out", "--step",
+          "3", "a.csv", "b.csv"},
+         with([](TCommandLine& o) {
+             o.Command = cli::TCommand::Grid;
+             o.StopLoss = 10;
+             o.StopLosses = {10, 15};
+             o.TakeProfit = 20;
+             o.TakeProfits = {20};
+             o.GridShards = 8;
+             o.StepsFolder = "out";
+             o.Step = 3;
+             o.Files = {"a.csv", "b.csv"};
+         })},
+        {{"merge", "--hold-out", "25", "--csv", "s1.csv", "s2.csv"}, with([](TCommandLine& o) {
+             o.Command = cli::TCommand::Merge;
+             o.HeldPercent = 25;
+             o.Format = cli::TOutputFormat::Csv;
+             o.Files = {"s1.csv", "s2.csv"};
          })},
         {{"--help"}, with([](TCommandLine& o) { o.Action = cli::TAction::Help; })},
         {{"signal", "-h", "--bogus"}, with([](TCommandLine& o) { o.Action = cli::TAction::Help; })},
@@ -109,10 +130,21 @@ TEST(ParseCommandLine, RefusesWhatItCannotTakeAsGiven)
          "--csv and --format table ask for two output formats; give one"},
         {{"signal", "--format", "xml", "a.csv"}, "--format takes table, json or csv, not 'xml'"},
         {{"signal", "--format", "JSON", "a.csv"}, "--format takes table, json or csv, not 'JSON'"},
-        {{"signal", "--step", "2", "a.csv"}, "--step applies only to backtest"},
-        {{"signal", "--horizon", "5", "a.csv"}, "--horizon applies only to backtest"},
+        {{"signal", "--step", "2", "a.csv"}, "--step applies only to backtest and grid"},
+        {{"signal", "--horizon", "5", "a.csv"}, "--horizon applies only to backtest and grid"},
         {{"--jobs", "2", "signal", "a.csv"}, "--jobs applies only to backtest"},
-        {{"signal", "--export-csv", "steps.csv", "a.csv"}, "--export-csv applies only to backtest"},
+        {{"signal", "--export-csv", "steps.csv", "a.csv"}, "--export-csv applies only to backtest and merge"},
+        {{"grid", "--jobs", "2", "a.csv"}, "--jobs applies only to backtest"},
+        {{"grid", "--json", "a.csv"}, "--json applies only to signal, backtest and merge"},
+        {{"backtest", "--shards", "4", "a.csv"}, "--shards applies only to grid"},
+        {{"backtest", "--hold-out", "20", "a.csv"}, "--hold-out applies only to merge"},
+        {{"backtest", "--stop-loss", "10,15", "a.csv"},
+         "a list of stop losses or take profits is for grid; backtest takes one of each"},
+        {{"grid", "--take-profit", "10,,15", "a.csv"}, "--take-profit needs a whole number, not ''"},
+        {{"merge", "--hold-out", "0", "s.csv"}, "--hold-out must lie between 1 and 90 (percent of each test's steps)"},
+        {{"merge", "--hold-out", "95", "s.csv"}, "--hold-out must lie between 1 and 90 (percent of each test's steps)"},
+        {{"grid", "--shards", "0", "a.csv"}, "--shards must be 1 or more, not 0"},
+        {{"grid"}, "no price file given"},
         // What "--csv FILE" meant for backtest before --export-csv.
         {{"backtest", "--csv", "steps.csv", "h.csv"}, "backtest takes one price file"},
         {{"backtest", "--step", "99999999999999999999", "h.csv"},
@@ -347,6 +379,83 @@ TEST(CommandLine, ShardsMergeIntoTheWholeTestByteForByte)
         RunCli("merge " + folder.File("1of3.csv") + " " + folder.File("changed.csv") + " " + folder.File("3of3.csv"));
     EXPECT_EQ(refused.Code, 1);
     EXPECT_TRUE(refused.Output.starts_with("corvatek-cli: " + folder.File("changed.csv") + ": ")) << refused.Output;
+}
+
+// A grid's job lines, run by a plain shell, give each test's steps as one backtest would, and merge
+// into one table whatever order the files come in.
+TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
+{
+    TempFolder folder;
+    // Hourly bars with 3 decimals, and a file without moments (MetaTrader lines of one minute).
+    std::string hourly;
+    for (std::size_t i = 0; i < 90; ++i) {
+        hourly += "2008.01." + std::string(i / 24 < 9 ? "0" : "") + std::to_string(i / 24 + 1) + "," +
+                  (i % 24 < 10 ? "0" : "") + std::to_string(i % 24) + ":00,1,1,1," +
+                  std::to_string(105.5 + 0.017 * static_cast<double>(i % 11)).substr(0, 7) + ",100\n";
+    }
+    std::ofstream(folder.File("yen hourly 'a'.csv")) << hourly;
+    std::ofstream(folder.File("plain.csv")) << History(85);
+    std::ofstream(folder.File("short.csv")) << History(52);
+    std::ofstream(folder.File("SYS")) << "";
+    const std::string yen = folder.File("yen hourly 'a'.csv");
+    const std::string plain = folder.File("plain.csv");
+    const std::string steps = folder.File("steps");
+    const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 2 --shards 3 ";
+    const CliRun jobs =
+        RunCli(grid + "--steps-folder " + steps + " " + Quoted(yen) + " " + plain + " >" + folder.File("jobs.txt") +
+               " && CORVATEK_CLI=" + CORVATEK_CLI + " bash " + folder.File("jobs.txt"));
+    ASSERT_EQ(jobs.Code, 0) << jobs.Output;
+    const std::string lines = folder.Read("jobs.txt");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;
+    // The file's own 1-hour bars and 3 decimals; the other takes "15 Min" and the settings' 4.
+    EXPECT_NE(lines.find("--decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --step 2 --horizon 5 --jobs 1 "
+                         "--shard 1/3"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("--decimals 4 --stop-loss 30 --take-profit 30"), std::string::npos) << lines;
+
+    // One test's shards are what one backtest with the job's settings writes.
+    const CliRun whole =
+        RunCli("backtest --decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --horizon 5 --step 2 --export-csv " +
+               folder.File("whole.csv") + " " + Quoted(yen));
+    ASSERT_EQ(whole.Code, 0) << whole.Output;
+    const CliRun one = RunCli("merge --export-csv " + folder.File("merged.csv") + " " + steps + "/1-*");
+    EXPECT_EQ(one.Output, whole.Output);
+    EXPECT_EQ(folder.Read("merged.csv"), folder.Read("whole.csv"));
+
+    const CliRun table = RunCli("merge " + steps + "/*.csv");
+    ASSERT_EQ(table.Code, 0) << table.Output;
+    EXPECT_TRUE(table.Output.starts_with("Grid of 2 walk-forward tests on 2 price files, every 2 bars, trades "
+                                         "followed for 5 bars, seed 3.\n"))
+        << table.Output;
+    EXPECT_NE(table.Output.find("\n  file "), std::string::npos) << table.Output;
+    EXPECT_NE(table.Output.find(" " + yen + " "), std::string::npos) << table.Output;
+    EXPECT_EQ(RunCli("merge $(ls -r " + steps + "/*.csv)").Output, table.Output) << "files in another order";
+    const CliRun csv = RunCli("merge --csv --hold-out 50 " + steps + "/*.csv");
+    EXPECT_EQ(std::count(csv.Output.begin(), csv.Output.end(), '\n'), 3) << csv.Output;
+    EXPECT_NE(csv.Output.find(",50,"), std::string::npos) << csv.Output;
+
+    const struct {
+        std::string arguments;
+        int code;
+        std::string says;
+    } refusals[] = {
+        // Another grid's steps would pass for cells of this one.
+        {grid + "--steps-folder " + steps + " " + plain, 2, "corvatek-cli: " + steps + " already holds steps files"},
+        {"merge --export-csv " + folder.File("all.csv") + " " + steps + "/*.csv", 2,
+         "corvatek-cli: these files hold 2 tests (a grid); --export-csv writes the steps of one\n"},
+        {"merge " + steps + "/2-*3of3.csv " + steps + "/1-*.csv", 1,
+         "corvatek-cli: " + steps + "/2-plain-sl30-tp30-3of3.csv: shard 1/3, 2/3 of the test is missing\n"},
+        {grid + "--steps-folder " + folder.File("new") + " " + plain + " " + folder.File("short.csv"), 1,
+         folder.File("short.csv") + ": The file holds only 52 prices; a walk-forward test needs at least 56."},
+        {grid + "--stop-loss 10,0 " + plain, 1, "at least 1 pip"},
+    };
+    for (const auto& c : refusals) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.Code, c.code) << c.arguments << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.says), std::string::npos) << c.arguments << "\n" << run.Output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("new"))) << "no folder for a grid refused";
 }
 
 TEST(CommandLine, AnyFileNameGivesValidRecords)
