@@ -4,6 +4,7 @@
 #include "prices/PriceFileShape.h"
 #include "settings/TimeFrameOptions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -55,6 +56,18 @@ std::int32_t TimeFrameOf(const prices::TPriceFileShape& shape, std::int32_t othe
     return otherwise;
 }
 
+// The values in their first order, each once: a value twice would be one test run twice.
+std::vector<std::int32_t> EachOnce(const std::vector<std::int32_t>& values)
+{
+    std::vector<std::int32_t> once;
+    for (const std::int32_t value : values) {
+        if (std::find(once.begin(), once.end(), value) == once.end()) {
+            once.push_back(value);
+        }
+    }
+    return once;
+}
+
 // A new folder, or an empty one: the merge takes every steps file in it, and one of an earlier
 // grid would pass for a cell of this one.
 void PrepareStepsFolder(const std::string& folder)
@@ -85,6 +98,15 @@ void RunGrid(const TCommandLine& options, const rt::TAppPaths& paths, std::ostre
     for (const std::int32_t takeProfit : options.TakeProfits) {
         backtest::CheckWalkForwardSettings({1, takeProfit, 1});
     }
+    for (std::size_t k = 0; k < options.Files.size(); ++k) {
+        for (std::size_t j = 0; j < k; ++j) {
+            std::error_code ignored;
+            if (options.Files[j] == options.Files[k] ||
+                std::filesystem::equivalent(rt::PathOf(options.Files[j]), rt::PathOf(options.Files[k]), ignored)) {
+                throw EUsageError(options.Files[k] + " is given twice (as " + options.Files[j] + ")");
+            }
+        }
+    }
     // Every file is read now, so that one its tests would refuse fails here and not on a cluster.
     std::vector<std::string> jobs;
     const std::size_t width = std::to_string(options.Files.size()).size();
@@ -93,15 +115,23 @@ void RunGrid(const TCommandLine& options, const rt::TAppPaths& paths, std::ostre
         ForFile(file, [&] {
             const prices::TLoadedPrices history = ReadPrices(file, options, std::numeric_limits<std::size_t>::max());
             CheckWalkForwardLength(history.Prices.size(), options.Horizon);
+            const std::size_t steps = backtest::StepCount(history.Prices.size(), options.Step, options.Horizon);
+            if (options.GridShards > steps) {
+                throw rt::Exception("A test of " + std::to_string(steps) + (steps == 1 ? " step" : " steps") +
+                                    " splits into " + std::to_string(steps) + (steps == 1 ? " shard" : " shards") +
+                                    " at most, not " + std::to_string(options.GridShards) + ".");
+            }
             // A file's own bars and decimals go before the time frame's settings.
             calc::TSignalSettings settings = SettingsOf(options, paths, TimeFrameOf(history.Shape, options.TimeFrame));
             if (!options.Decimals && history.Shape.Decimals >= 1 && history.Shape.Decimals <= 5) {
                 settings.Decimals = history.Shape.Decimals;
             }
-            const std::vector<std::int32_t> stopLosses =
-                options.StopLosses.empty() ? std::vector<std::int32_t>{settings.StopLossPips} : options.StopLosses;
-            const std::vector<std::int32_t> takeProfits =
-                options.TakeProfits.empty() ? std::vector<std::int32_t>{settings.TakeProfitPips} : options.TakeProfits;
+            const std::vector<std::int32_t> stopLosses = options.StopLosses.empty()
+                                                             ? std::vector<std::int32_t>{settings.StopLossPips}
+                                                             : EachOnce(options.StopLosses);
+            const std::vector<std::int32_t> takeProfits = options.TakeProfits.empty()
+                                                              ? std::vector<std::int32_t>{settings.TakeProfitPips}
+                                                              : EachOnce(options.TakeProfits);
             backtest::CheckWalkForwardHistory(history.Prices,
                                               {stopLosses.front(), takeProfits.front(), settings.Decimals});
             std::string number = std::to_string(k + 1);
@@ -109,10 +139,10 @@ void RunGrid(const TCommandLine& options, const rt::TAppPaths& paths, std::ostre
             for (const std::int32_t stopLoss : stopLosses) {
                 for (const std::int32_t takeProfit : takeProfits) {
                     for (std::size_t shard = 1; shard <= options.GridShards; ++shard) {
-                        const std::string steps = options.StepsFolder + "/" + number + "-" + PlainStem(file) + "-sl" +
-                                                  std::to_string(stopLoss) + "-tp" + std::to_string(takeProfit) + "-" +
-                                                  std::to_string(shard) + "of" + std::to_string(options.GridShards) +
-                                                  ".csv";
+                        const std::string stepsFile = options.StepsFolder + "/" + number + "-" + PlainStem(file) +
+                                                      "-sl" + std::to_string(stopLoss) + "-tp" +
+                                                      std::to_string(takeProfit) + "-" + std::to_string(shard) + "of" +
+                                                      std::to_string(options.GridShards) + ".csv";
                         std::string job = "\"${CORVATEK_CLI:-corvatek-cli}\" backtest --decimals " +
                                           std::to_string(settings.Decimals) + " --stop-loss " +
                                           std::to_string(stopLoss) + " --take-profit " + std::to_string(takeProfit) +
@@ -123,7 +153,7 @@ void RunGrid(const TCommandLine& options, const rt::TAppPaths& paths, std::ostre
                             job += " --column " + std::to_string(*options.Column);
                         }
                         job += " --jobs 1 --shard " + std::to_string(shard) + "/" + std::to_string(options.GridShards) +
-                               " --export-csv " + ShellWord(steps) + " " + ShellWord(file) + " >/dev/null";
+                               " --export-csv " + ShellWord(stepsFile) + " " + ShellWord(file) + " >/dev/null";
                         jobs.push_back(job);
                     }
                 }

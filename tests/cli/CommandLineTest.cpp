@@ -449,6 +449,8 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
         {grid + "--steps-folder " + folder.File("new") + " " + plain + " " + folder.File("short.csv"), 1,
          folder.File("short.csv") + ": The file holds only 52 prices; a walk-forward test needs at least 56."},
         {grid + "--stop-loss 10,0 " + plain, 1, "at least 1 pip"},
+        {grid + plain + " " + folder.Path() + "/./plain.csv", 2, "plain.csv is given twice (as " + plain + ")"},
+        {grid + "--shards 99 " + plain, 1, plain + ": A test of 15 steps splits into 15 shards at most, not 99."},
     };
     for (const auto& c : refusals) {
         const CliRun run = RunCli(c.arguments);
