@@ -16,6 +16,8 @@ if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ]; then
     packages+=(libfann-dev python3 clang-format clang-tidy parallel)
     # The screen-reader test: a virtual X server, a session bus and the accessibility bus.
     packages+=(xvfb dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+    # The cluster tests: a one-node Slurm and an sshd of their own, GNU parallel's rsync.
+    packages+=(slurm-wlm munge openssh-server openssh-client rsync)
 fi
 if [ "${CORVATEK_TEST_TOOLS:-0}" = 1 ] || [ "${CORVATEK_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
