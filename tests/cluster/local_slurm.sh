@@ -14,7 +14,7 @@
 #
 # WORKDIR must exist; the cluster's files go in WORKDIR/slurm, and WORKDIR becomes searchable by all
 # (munged wants every folder above its socket so). Runs as root: slurmd starts jobs as the user that
-# submitted them. The node's CPUs are this machine's cores.
+# submitted them. The node offers four CPUs for each of this machine's cores.
 
 local_slurm_pids=()
 
@@ -100,7 +100,10 @@ DependencyParameters=kill_invalid_depend
 # A freed CPU takes the next task at once, not some seconds later.
 SchedulerParameters=batch_sched_delay=0
 ReturnToService=2
-NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
+# Four job slots a core: a short task spends most of its half second in Slurm's own start and end,
+# so two at a time leave the cores idle (96 tasks of nothing: 48 s with 2 slots, 13 s with 8).
+SlurmdParameters=config_overrides
+NodeName=$node NodeAddr=127.0.0.1 CPUs=$((4 * $(nproc))) State=UNKNOWN
 PartitionName=local Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
     : >"$d/plugstack.conf"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Slurm scripts of scripts/cluster on a one-node Slurm of this machine: a walk-forward test as a
-# job array of shards and its dependent merge, and as a file of jobs, gives the report and steps
-# file of one whole run.
+# job array of shards and its dependent merge gives the report and steps file of one whole run, and
+# a grid of three files and four settings in eight shards each, run from its file of jobs, gives
+# the table of the same grid run by a plain loop, byte for byte.
 #   slurm_test.sh CORVATEK-CLI [PRICES-DIR]   (default: the shared price files beside the project)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,38 +22,48 @@ if [ $status -ne 0 ]; then
     exit $status
 fi
 
-# Blanks and braces in the name, to see it reach every job whole.
+# Blanks and braces in the names, to see them reach every job whole.
 history="EURUSD 60 {1}.csv"
-real=$(compgen -G "$prices/mt4/*/EURUSD60.csv" | head -n 1 || true)
-if [ -n "$real" ]; then
-    ln -s "$real" "$history"
-    # About 150 steps.
+grid_files=("$history" "CADJPY 1.csv" "EURUSD 1440.csv")
+real=()
+for name in EURUSD60.csv CADJPY1.csv EURUSD1440.csv; do
+    real+=("$(compgen -G "$prices/mt4/*/$name" | head -n 1 || true)")
+done
+if [ -n "${real[0]}" ] && [ -n "${real[1]}" ] && [ -n "${real[2]}" ]; then
+    for k in 0 1 2; do
+        ln -s "${real[$k]}" "${grid_files[$k]}"
+    done
+    # About 150 steps; 20 to 57 steps a file in the grid.
     options=(--seed 1 --time-frame "1 Hour" --step 25)
+    grid_step=100
 else
-    echo "no EURUSD60.csv under $prices/mt4: a generated history instead" >&2
-    for i in $(seq 0 399); do
-        printf '2008.01.02,10:00,1,1,1,1.%04d,100\n' $((3000 + (i * 37) % 23 * 3 + i % 97))
-    done >"$history"
+    echo "no EURUSD60.csv, CADJPY1.csv and EURUSD1440.csv under $prices/mt4: generated histories instead" >&2
+    for k in 0 1 2; do
+        for i in $(seq 0 399); do
+            printf '2008.01.02,10:00,1,1,1,1.%04d,100\n' $((3000 + (i * 37 + k) % 23 * 3 + i % 97))
+        done >"${grid_files[$k]}"
+    done
     options=(--seed 9 --time-frame "1 Hour" --horizon 12 --step 3)
+    grid_step=10
 fi
 export CORVATEK_CLI=$cli
+# Pips are the last decimal: 150 is 15 of a trader's pips on these 5- and 3-decimal prices.
+grid=(grid --stop-loss 150,300 --take-profit 200,400 --shards 8 --step "$grid_step" --seed 1)
 
 shards=$(sbatch --parsable --array=1-8 --output="shard-%a.out" \
     "$root/scripts/cluster/shards.sbatch" shards "${options[@]}" "$history")
 merge=$(sbatch --parsable --dependency="afterok:$shards" --output=merged.txt --error=merge.err \
     "$root/scripts/cluster/merge.sbatch" shards merged.csv)
-# A file of three shards' commands, as the shell reads them; task 4 has no line and must fail.
-for i in 1 2 3; do
-    line="${cli@Q} backtest"
-    for word in "${options[@]}"; do
-        line+=" ${word@Q}"
-    done
-    echo "$line --jobs 1 --shard $i/3 --export-csv grid/$i.csv ${history@Q} >/dev/null"
-done >jobs.txt
-mkdir grid
-jobs=$(sbatch --parsable --array=1-4 --output="jobs-%a.out" "$root/scripts/cluster/jobs.sbatch" jobs.txt)
+# The grid's jobs; one task more than lines, which has no line and must fail.
+"$cli" "${grid[@]}" --steps-folder slurm-grid "${grid_files[@]}" >jobs.txt
+lines=$(wc -l <jobs.txt)
+jobs=$(sbatch --parsable --array=1-$((lines + 1)) --output="jobs-%a.out" "$root/scripts/cluster/jobs.sbatch" jobs.txt)
 
 "$cli" backtest "${options[@]}" --export-csv whole.csv "$history" >whole.txt
+"$cli" "${grid[@]}" --steps-folder loop-grid "${grid_files[@]}" >loop-jobs.txt
+while IFS= read -r line; do
+    bash -c "$line"
+done <loop-jobs.txt
 
 # JobState of each job or array task, "ID STATE" a line.
 states() {
@@ -76,13 +87,19 @@ while [ -n "$(squeue -h -o %i)" ]; do
     sleep 0.5
 done
 
-if [ "$(states "$jobs" | cut -d' ' -f2- | sort -n)" != $'1 COMPLETED\n2 COMPLETED\n3 COMPLETED\n4 FAILED' ]; then
-    explain "the jobs file's tasks did not end as expected (the fourth has no line and must fail)"
+ended=$(states "$jobs" | cut -d' ' -f2- | sort -n)
+if [ "$(grep -c ' COMPLETED$' <<<"$ended")" != "$lines" ] || [ "$(tail -n 1 <<<"$ended")" != "$((lines + 1)) FAILED" ]; then
+    explain "the jobs file's tasks did not end as expected (all $lines lines done, the task after them failed)"
 fi
 if ! cmp whole.txt merged.txt || ! cmp whole.csv merged.csv; then
     explain "the shards' merge differs from the whole run"
 fi
-"$cli" merge --export-csv grid.csv grid/*.csv >grid.txt
-cmp whole.txt grid.txt
-cmp whole.csv grid.csv
-echo "Slurm: $(grep -o '[0-9]* steps' merged.txt) in 8 shards and in a file of 3 jobs, as one run"
+"$cli" merge slurm-grid/*.csv >slurm-grid.txt
+"$cli" merge loop-grid/*.csv >loop-grid.txt
+if ! cmp slurm-grid.txt loop-grid.txt; then
+    diff slurm-grid.txt loop-grid.txt >&2 || true
+    exit 1
+fi
+grep -q "^Grid of 12 walk-forward tests on 3 price files" slurm-grid.txt
+echo "Slurm: $(grep -o '[0-9]* steps' merged.txt) in 8 shards as one run; a grid of $lines jobs as a plain loop:"
+cat slurm-grid.txt
