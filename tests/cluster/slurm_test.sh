@@ -48,7 +48,7 @@ else
 fi
 export CORVATEK_CLI=$cli
 # Pips are the last decimal: 150 is 15 of a trader's pips on these 5- and 3-decimal prices.
-grid=(grid --stop-loss 150,300 --take-profit 200,400 --shards 8 --step "$grid_step" --seed 1)
+grid=(grid --stop-loss "150,300" --take-profit "200,400" --shards 8 --step "$grid_step" --seed 1)
 
 shards=$(sbatch --parsable --array=1-8 --output="shard-%a.out" \
     "$root/scripts/cluster/shards.sbatch" shards "${options[@]}" "$history")
