@@ -3,7 +3,8 @@
 #
 #   sbatch --array=1-$(wc -l <jobs.txt) scripts/cluster/jobs.sbatch jobs.txt
 #
-# A task fails with its command, and when line K is missing or blank.
+# A task fails with its command, and when line K is missing or blank. Relative paths in the lines
+# are from the folder sbatch ran in (corvatek-cli grid's lines go to their own folder first).
 #SBATCH --job-name=corvatek-jobs
 set -euo pipefail
 
@@ -12,8 +13,9 @@ if [ $# -ne 1 ] || ! [[ ${SLURM_ARRAY_TASK_ID:-} =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 mapfile -t -s $((SLURM_ARRAY_TASK_ID - 1)) -n 1 line <"$1"
-if [ -z "${line[0]:-}" ]; then
+job=${line[0]:-}
+if [ -z "${job//[[:space:]]/}" ]; then
     echo "jobs.sbatch: $1 has no command on line $SLURM_ARRAY_TASK_ID" >&2
     exit 1
 fi
-exec bash -c "${line[0]}"
+exec bash -c "$job"

@@ -42,7 +42,30 @@ struct TGridCell {
 
 // The cells of merged tests, in their order. The best cell of each price file is the one whose
 // short-term signal made the most pips per trade on the older part (among cells with a trade
-// there; the earlier cell on a tie).
+// there; the earlier cell on a tie); cells of other decimals, steps, horizons or seeds are another
+// choice, as their pips do not compare.
 std::vector<TGridCell> GridCellsOf(const std::vector<TStepsFile>& tests, int heldPercent);
+
+// One test a grid asked for, as its list in the steps folder names it: what the merge checks the
+// steps files against, so that a test whose jobs failed or never ran cannot just drop out.
+struct TGridTest {
+    std::string File;  // the price file, as the jobs name it
+    calc::TSignalSettings Settings;
+    std::uint64_t Seed = 1;
+    std::size_t Step = 1, Horizon = 24, Shards = 1;
+
+    bool operator==(const TGridTest&) const = default;
+};
+inline constexpr const char* kGridTestsFile = "grid-tests.txt";
+
+// The list: a comment line, then one test a line, its figures separated by tabs and the price file
+// last.
+std::string GridTestsText(const std::vector<TGridTest>& tests);
+// Raises rt::Exception for a text that is no such list.
+std::vector<TGridTest> ReadGridTests(const std::string& text);
+// Raises rt::Exception, `list` naming the list, where a test of `expected` has no merged test in
+// `tests`, or one of `tests` is not in it.
+void CheckGridTests(const std::vector<TStepsFile>& tests, const std::vector<TGridTest>& expected,
+                    const std::string& list);
 
 }  // namespace backtest

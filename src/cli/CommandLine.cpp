@@ -54,8 +54,9 @@ Choosing on a grid: the best of many settings looks better than it is, because i
 its luck as much as for its merit. So merge splits each test by time: the older part chooses the
 best cell of each file (the most pips per trade of the short-term signal), the newest P % is held
 back, and the table shows the chosen cell's held-back figures beside the older ones. Steps whose
-trades ran into the held-back prices count in neither part. A file's own bar length and decimals
-choose its time frame and decimals; --time-frame and the settings serve files that show none.
+trades ran into the held-back prices count in neither part. A file's own bar length chooses its
+time frame, and its decimals come before the settings (--decimals before both). The steps folder's
+grid-tests.txt lists the tests: merge refuses a grid with one missing or one not listed.
 
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -90,7 +91,7 @@ std::int32_t AtLeast(std::int32_t least, const std::string& option, const std::s
 std::string FileName(const std::string& option, const std::string& text)
 {
     if (text.empty()) {
-        throw EUsageError(option + " needs a file name");
+        throw EUsageError(option + (option == "--steps-folder" ? " needs a folder name" : " needs a file name"));
     }
     return text;
 }
@@ -252,9 +253,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else if (arg == "--steps-folder") {
             options.StepsFolder = FileName(arg, value());
         } else if (arg == "--hold-out") {
-            options.HeldPercent = WholeNumber(arg, value());
-            if (options.HeldPercent < 1 || options.HeldPercent > 90) {
-                throw EUsageError("--hold-out must lie between 1 and 90 (percent of each test's steps)");
+            const std::string& text = value();
+            options.HeldPercent = WholeNumber(arg, text);
+            if (*options.HeldPercent < 1 || *options.HeldPercent > 90) {
+                throw EUsageError("--hold-out must lie between 1 and 90 (percent of each test's steps), not " + text);
             }
         } else if (!arg.empty() && arg[0] == '-') {
             throw EUsageError("unknown option " + arg);

@@ -43,8 +43,9 @@ struct TCommandLine {
     std::vector<std::int32_t> StopLosses, TakeProfits;
     std::size_t GridShards = 1;
     std::string StepsFolder = "grid-steps";
-    // merge of a grid: the share of each test's newest steps held back from choosing, in percent.
-    int HeldPercent = 30;
+    // merge of a grid: the share of each test's newest steps held back from choosing, in percent
+    // (asked for, a grid's table even of one test).
+    std::optional<int> HeldPercent;
 
     bool operator==(const TCommandLine&) const = default;
 };

@@ -44,6 +44,37 @@ void WriteBacktestReport(std::ostream& out, TOutputFormat format, const std::str
     }
 }
 
+// The lists of tests that `grid` left in the folders of the steps files, all in one, and their
+// names for the messages; none where no folder has one.
+struct TGridLists {
+    std::vector<backtest::TGridTest> Tests;
+    std::string Names;
+};
+std::optional<TGridLists> GridListsBeside(const std::vector<std::string>& files)
+{
+    std::optional<TGridLists> lists;
+    std::vector<std::filesystem::path> seen;
+    for (const std::string& file : files) {
+        const std::filesystem::path list = rt::PathOf(file).parent_path() / backtest::kGridTestsFile;
+        std::error_code missing;
+        if (std::find(seen.begin(), seen.end(), list) != seen.end() || !std::filesystem::exists(list, missing)) {
+            continue;
+        }
+        seen.push_back(list);
+        const std::string name = rt::Utf8Of(list);
+        const std::vector<backtest::TGridTest> listed = ForFile(name, [&] {
+            rt::CheckFileReadable(name);
+            return backtest::ReadGridTests(rt::ReadFileText(name));
+        });
+        if (!lists) {
+            lists.emplace();
+        }
+        lists->Tests.insert(lists->Tests.end(), listed.begin(), listed.end());
+        lists->Names += (lists->Names.empty() ? "" : " and ") + name;
+    }
+    return lists;
+}
+
 }  // namespace
 
 void RunSignal(const TCommandLine& options, const rt::TAppPaths& paths, std::ostream& out)
@@ -147,12 +178,18 @@ void RunMerge(const TCommandLine& options, std::ostream& out)
         }));
     }
     const std::vector<backtest::TStepsFile> tests = backtest::MergeGridTests(std::move(shards), options.Files);
-    if (tests.size() > 1) {
+    const std::optional<TGridLists> grid = GridListsBeside(options.Files);
+    if (tests.size() > 1 || grid || options.HeldPercent) {
         if (stepsFile) {
             throw EUsageError("these files hold " + std::to_string(tests.size()) +
-                              " tests (a grid); --export-csv writes the steps of one");
+                              (tests.size() == 1 ? " test" : " tests") +
+                              " of a grid; --export-csv writes the steps of one test");
         }
-        WriteGridReport(out, options.Format, backtest::GridCellsOf(tests, options.HeldPercent), options.HeldPercent);
+        if (grid) {
+            backtest::CheckGridTests(tests, grid->Tests, grid->Names);
+        }
+        const int held = options.HeldPercent.value_or(30);
+        WriteGridReport(out, options.Format, backtest::GridCellsOf(tests, held), held);
         return;
     }
     const backtest::TStepsFile& whole = tests.front();

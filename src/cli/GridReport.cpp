@@ -137,6 +137,10 @@ void WriteGridTable(std::ostream& out, const std::vector<backtest::TGridCell>& c
     }
     table.front().front() = "  file";
     WriteColumns(out, table, TAlign::Right);
+    if (std::none_of(cells.begin(), cells.end(), [](const backtest::TGridCell& cell) { return cell.Best; })) {
+        out << "\nNo cell has a trade on the older part: there is nothing to choose from.\n";
+        return;
+    }
     out << "\n* the best cell of its file: the most pips per trade on the older part. Its held-back figures are what\n"
            "  to expect of it; its older figures flatter it, as the best of many cells is chosen for its luck as much\n"
            "  as for its merit.\n";

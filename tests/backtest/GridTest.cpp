@@ -105,4 +105,25 @@ TEST(Grid, ShardsOfSeveralTestsMergeTestByTestInOrder)
               "b2.csv: shard 1/2 of the test is missing");
 }
 
+TEST(Grid, ItsListOfTestsReadsBackAndTellsWhatIsMissing)
+{
+    const std::vector<TGridTest> listed = {{"a\tb €.csv", {15, 20, 3}, 7, 2, 5, 8}, {"c.csv", {30, 40, 5}, 7, 2, 5, 8}};
+    EXPECT_EQ(ReadGridTests(GridTestsText(listed)), listed);
+    std::string damaged = GridTestsText(listed);
+    damaged.replace(damaged.rfind("30"), 2, "x0");
+    EXPECT_EQ(MessageOf<rt::Exception>([&] { ReadGridTests(damaged); }), "line 3: not a test of the grid");
+
+    TStepsFile found = TestOf("c.csv", 30, 4);
+    found.Run.Settings = {30, 40, 5};
+    found.Run.Seed = 7;
+    found.Run.Step = 2;
+    found.Run.Horizon = 5;
+    EXPECT_EQ(MessageOf<rt::Exception>([&] { CheckGridTests({found}, listed, "g/grid-tests.txt"); }),
+              "g/grid-tests.txt lists 2 tests; 1 has no steps: a\tb €.csv with stop loss 15 and take profit 20 (their "
+              "jobs failed or have not run)");
+    found.Run.Seed = 8;
+    EXPECT_EQ(MessageOf<rt::Exception>([&] { CheckGridTests({found}, listed, "g/grid-tests.txt"); }),
+              "the steps of c.csv with stop loss 30 and take profit 40 are no test of the grid g/grid-tests.txt lists");
+}
+
 }  // namespace

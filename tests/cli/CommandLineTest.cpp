@@ -141,8 +141,10 @@ TEST(ParseCommandLine, RefusesWhatItCannotTakeAsGiven)
         {{"backtest", "--stop-loss", "10,15", "a.csv"},
          "a list of stop losses or take profits is for grid; backtest takes one of each"},
         {{"grid", "--take-profit", "10,,15", "a.csv"}, "--take-profit needs a whole number, not ''"},
-        {{"merge", "--hold-out", "0", "s.csv"}, "--hold-out must lie between 1 and 90 (percent of each test's steps)"},
-        {{"merge", "--hold-out", "95", "s.csv"}, "--hold-out must lie between 1 and 90 (percent of each test's steps)"},
+        {{"merge", "--hold-out", "0", "s.csv"},
+         "--hold-out must lie between 1 and 90 (percent of each test's steps), not 0"},
+        {{"merge", "--hold-out", "95", "s.csv"},
+         "--hold-out must lie between 1 and 90 (percent of each test's steps), not 95"},
         {{"grid", "--shards", "0", "a.csv"}, "--shards must be 1 or more, not 0"},
         {{"grid"}, "no price file given"},
         // What "--csv FILE" meant for backtest before --export-csv.
@@ -173,11 +175,9 @@ struct CliRun {
     std::string Output;  // standard output and standard error together
 };
 
-CliRun RunCli(const std::string& arguments)
+CliRun RunShell(const std::string& command)
 {
     CliRun run;
-    // Standard error joins the pipe first, so that `arguments` may send standard output elsewhere.
-    const std::string command = std::string(CORVATEK_CLI) + " 2>&1 " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -189,6 +189,12 @@ CliRun RunCli(const std::string& arguments)
     const int status = ::pclose(pipe);
     run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+CliRun RunCli(const std::string& arguments)
+{
+    // Standard error joins the pipe first, so that `arguments` may send standard output elsewhere.
+    return RunShell(std::string(CORVATEK_CLI) + " 2>&1 " + arguments);
 }
 
 // A shell word that stands for `text` whatever it holds.
@@ -397,13 +403,14 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     std::ofstream(folder.File("plain.csv")) << History(85);
     std::ofstream(folder.File("short.csv")) << History(52);
     std::ofstream(folder.File("SYS")) << "";
-    const std::string yen = folder.File("yen hourly 'a'.csv");
+    const std::string yen = "yen hourly 'a'.csv";
     const std::string plain = folder.File("plain.csv");
     const std::string steps = folder.File("steps");
     const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 2 --shards 3 ";
-    const CliRun jobs =
-        RunCli(grid + "--steps-folder " + steps + " " + Quoted(yen) + " " + plain + " >" + folder.File("jobs.txt") +
-               " && CORVATEK_CLI=" + CORVATEK_CLI + " bash " + folder.File("jobs.txt"));
+    // Names relative to the folder grid runs in, the jobs run from another.
+    const CliRun jobs = RunShell(
+        "cd " + Quoted(folder.Path()) + " && " + CORVATEK_CLI + " " + grid + "--steps-folder steps " + Quoted(yen) +
+        " plain.csv >jobs.txt && cd / && CORVATEK_CLI=" + CORVATEK_CLI + " bash " + folder.File("jobs.txt") + " 2>&1");
     ASSERT_EQ(jobs.Code, 0) << jobs.Output;
     const std::string lines = folder.Read("jobs.txt");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;
@@ -416,10 +423,17 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
 
     // One test's shards are what one backtest with the job's settings writes.
     const CliRun whole =
-        RunCli("backtest --decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --horizon 5 --step 2 --export-csv " +
-               folder.File("whole.csv") + " " + Quoted(yen));
+        RunShell("cd " + Quoted(folder.Path()) + " && " + CORVATEK_CLI +
+                 " backtest --decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --horizon 5 --step 2 "
+                 "--export-csv whole.csv " +
+                 Quoted(yen));
     ASSERT_EQ(whole.Code, 0) << whole.Output;
-    const CliRun one = RunCli("merge --export-csv " + folder.File("merged.csv") + " " + steps + "/1-*");
+    std::filesystem::create_directory(folder.File("one"));
+    for (const char* shard : {"1of3", "2of3", "3of3"}) {
+        std::filesystem::copy(folder.File("steps/1-yen_hourly__a_-sl50-tp70-") + shard + ".csv",
+                              folder.File("one/") + shard + ".csv");
+    }
+    const CliRun one = RunCli("merge --export-csv " + folder.File("merged.csv") + " " + folder.File("one") + "/*");
     EXPECT_EQ(one.Output, whole.Output);
     EXPECT_EQ(folder.Read("merged.csv"), folder.Read("whole.csv"));
 
@@ -429,7 +443,8 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
                                          "followed for 5 bars, seed 3.\n"))
         << table.Output;
     EXPECT_NE(table.Output.find("\n  file "), std::string::npos) << table.Output;
-    EXPECT_NE(table.Output.find(" " + yen + " "), std::string::npos) << table.Output;
+    EXPECT_NE(table.Output.find("* " + yen + " "), std::string::npos) << table.Output;
+    EXPECT_NE(table.Output.find("* plain.csv "), std::string::npos) << table.Output;
     EXPECT_EQ(RunCli("merge $(ls -r " + steps + "/*.csv)").Output, table.Output) << "files in another order";
     const CliRun csv = RunCli("merge --csv --hold-out 50 " + steps + "/*.csv");
     EXPECT_EQ(std::count(csv.Output.begin(), csv.Output.end(), '\n'), 3) << csv.Output;
@@ -441,9 +456,14 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
         std::string says;
     } refusals[] = {
         // Another grid's steps would pass for cells of this one.
-        {grid + "--steps-folder " + steps + " " + plain, 2, "corvatek-cli: " + steps + " already holds steps files"},
+        {grid + "--steps-folder " + steps + " " + plain, 2, "corvatek-cli: " + steps + " already holds "},
         {"merge --export-csv " + folder.File("all.csv") + " " + steps + "/*.csv", 2,
-         "corvatek-cli: these files hold 2 tests (a grid); --export-csv writes the steps of one\n"},
+         "corvatek-cli: these files hold 2 tests of a grid; --export-csv writes the steps of one test\n"},
+        // A test whose jobs failed leaves no cell out unsaid.
+        {"merge " + steps + "/1-*.csv", 1,
+         "corvatek-cli: " + steps +
+             "/grid-tests.txt lists 2 tests; 1 has no steps: plain.csv with stop loss 30 and "
+             "take profit 30 (their jobs failed or have not run)\n"},
         {"merge " + steps + "/2-*3of3.csv " + steps + "/1-*.csv", 1,
          "corvatek-cli: " + steps + "/2-plain-sl30-tp30-3of3.csv: shard 1/3, 2/3 of the test is missing\n"},
         {grid + "--steps-folder " + folder.File("new") + " " + plain + " " + folder.File("short.csv"), 1,
@@ -458,6 +478,13 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
         EXPECT_NE(run.Output.find(c.says), std::string::npos) << c.arguments << "\n" << run.Output;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("new"))) << "no folder for a grid refused";
+
+    // A steps file of another test, put among the grid's, is refused.
+    ASSERT_EQ(RunCli("backtest --seed 4 --horizon 5 --step 2 --export-csv " + steps + "/stray.csv " + plain).Code, 0);
+    const CliRun stray = RunCli("merge " + steps + "/*.csv");
+    EXPECT_EQ(stray.Code, 1);
+    EXPECT_NE(stray.Output.find("are no test of the grid " + steps + "/grid-tests.txt lists"), std::string::npos)
+        << stray.Output;
 }
 
 TEST(CommandLine, AnyFileNameGivesValidRecords)

@@ -62,7 +62,7 @@ jobs=$(sbatch --parsable --array=1-$((lines + 1)) --output="jobs-%a.out" "$root/
 "$cli" backtest "${options[@]}" --export-csv whole.csv "$history" >whole.txt
 "$cli" "${grid[@]}" --steps-folder loop-grid "${grid_files[@]}" >loop-jobs.txt
 while IFS= read -r line; do
-    bash -c "$line"
+    bash -c "$line" </dev/null
 done <loop-jobs.txt
 
 # JobState of each job or array task, "ID STATE" a line.
