@@ -11,8 +11,10 @@ CORVATEK_TEST_TOOLS=1 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVATEK_BUILD_TESTS=ON \
-    -DCORVATEK_BUILD_BENCH=ON -DCORVATEK_WERROR=ON
+# -g1: line tables name every frame of a failure's backtrace; full debug information costs a quarter
+# more compile time (a debugger's build is a build folder of its own).
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCORVATEK_BUILD_TESTS=ON -DCORVATEK_BUILD_BENCH=ON -DCORVATEK_WERROR=ON
 cmake --build build-tests --parallel "$jobs"
 bash scripts/check_source.sh build-tests
 (cd build-tests && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 300)

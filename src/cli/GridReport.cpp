@@ -92,8 +92,8 @@ void WriteGridTable(std::ostream& out, const std::vector<backtest::TGridCell>& c
     const std::size_t files = FileCount(cells);
     const TRunColumns differ = RunColumnsOf(cells);
     const backtest::TStepsRun& first = cells.front().Run;
-    out << "Grid of " << cells.size() << " walk-forward tests on " << files
-        << (files == 1 ? " price file" : " price files");
+    out << "Grid of " << cells.size() << (cells.size() == 1 ? " walk-forward test on " : " walk-forward tests on ")
+        << files << (files == 1 ? " price file" : " price files");
     if (!differ.Step) {
         out << ", " << (first.Step == 1 ? std::string("every bar") : "every " + std::to_string(first.Step) + " bars");
     }

@@ -394,13 +394,13 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     TempFolder folder;
     // Hourly bars with 3 decimals, and a file without moments (MetaTrader lines of one minute).
     std::string hourly;
-    for (std::size_t i = 0; i < 90; ++i) {
+    for (std::size_t i = 0; i < 72; ++i) {
         hourly += "2008.01." + std::string(i / 24 < 9 ? "0" : "") + std::to_string(i / 24 + 1) + "," +
                   (i % 24 < 10 ? "0" : "") + std::to_string(i % 24) + ":00,1,1,1," +
                   std::to_string(105.5 + 0.017 * static_cast<double>(i % 11)).substr(0, 7) + ",100\n";
     }
     std::ofstream(folder.File("yen hourly 'a'.csv")) << hourly;
-    std::ofstream(folder.File("plain.csv")) << History(85);
+    std::ofstream(folder.File("plain.csv")) << History(70);
     std::ofstream(folder.File("short.csv")) << History(52);
     std::ofstream(folder.File("SYS")) << "";
     const std::string yen = "yen hourly 'a'.csv";
@@ -470,7 +470,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
          folder.File("short.csv") + ": The file holds only 52 prices; a walk-forward test needs at least 56."},
         {grid + "--stop-loss 10,0 " + plain, 1, "at least 1 pip"},
         {grid + plain + " " + folder.Path() + "/./plain.csv", 2, "plain.csv is given twice (as " + plain + ")"},
-        {grid + "--shards 99 " + plain, 1, plain + ": A test of 15 steps splits into 15 shards at most, not 99."},
+        {grid + "--shards 99 " + plain, 1, plain + ": A test of 8 steps splits into 8 shards at most, not 99."},
     };
     for (const auto& c : refusals) {
         const CliRun run = RunCli(c.arguments);
