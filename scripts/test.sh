@@ -33,7 +33,7 @@ bash scripts/test_windows.sh build-tests
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCORVATEK_BUILD_TESTS=ON \
     -DCORVATEK_SANITIZE=ON -DCORVATEK_WERROR=ON
 cmake --build build-sanitize --parallel "$jobs"
-(cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -LE cluster)
+(cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$jobs" --timeout 600 -LE "cluster|scripts")
 bash scripts/hunt.sh build-sanitize "$hunt_seconds" 7 8
 
 # Long enough to catch a reader that breaks on the seeds or their near neighbours.

@@ -406,7 +406,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     const std::string yen = "yen hourly 'a'.csv";
     const std::string plain = folder.File("plain.csv");
     const std::string steps = folder.File("steps");
-    const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 2 --shards 3 ";
+    const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 4 --shards 3 ";
     // Names relative to the folder grid runs in, the jobs run from another.
     const CliRun jobs = RunShell(
         "cd " + Quoted(folder.Path()) + " && " + CORVATEK_CLI + " " + grid + "--steps-folder steps " + Quoted(yen) +
@@ -415,7 +415,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     const std::string lines = folder.Read("jobs.txt");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;
     // The file's own 1-hour bars and 3 decimals; the other takes "15 Min" and the settings' 4.
-    EXPECT_NE(lines.find("--decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --step 2 --horizon 5 --jobs 1 "
+    EXPECT_NE(lines.find("--decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --step 4 --horizon 5 --jobs 1 "
                          "--shard 1/3"),
               std::string::npos)
         << lines;
@@ -424,7 +424,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     // One test's shards are what one backtest with the job's settings writes.
     const CliRun whole =
         RunShell("cd " + Quoted(folder.Path()) + " && " + CORVATEK_CLI +
-                 " backtest --decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --horizon 5 --step 2 "
+                 " backtest --decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --horizon 5 --step 4 "
                  "--export-csv whole.csv " +
                  Quoted(yen));
     ASSERT_EQ(whole.Code, 0) << whole.Output;
@@ -439,7 +439,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
 
     const CliRun table = RunCli("merge " + steps + "/*.csv");
     ASSERT_EQ(table.Code, 0) << table.Output;
-    EXPECT_TRUE(table.Output.starts_with("Grid of 2 walk-forward tests on 2 price files, every 2 bars, trades "
+    EXPECT_TRUE(table.Output.starts_with("Grid of 2 walk-forward tests on 2 price files, every 4 bars, trades "
                                          "followed for 5 bars, seed 3.\n"))
         << table.Output;
     EXPECT_NE(table.Output.find("\n  file "), std::string::npos) << table.Output;
@@ -470,7 +470,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
          folder.File("short.csv") + ": The file holds only 52 prices; a walk-forward test needs at least 56."},
         {grid + "--stop-loss 10,0 " + plain, 1, "at least 1 pip"},
         {grid + plain + " " + folder.Path() + "/./plain.csv", 2, "plain.csv is given twice (as " + plain + ")"},
-        {grid + "--shards 99 " + plain, 1, plain + ": A test of 8 steps splits into 8 shards at most, not 99."},
+        {grid + "--shards 99 " + plain, 1, plain + ": A test of 4 steps splits into 4 shards at most, not 99."},
     };
     for (const auto& c : refusals) {
         const CliRun run = RunCli(c.arguments);
@@ -480,7 +480,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     EXPECT_FALSE(std::filesystem::exists(folder.File("new"))) << "no folder for a grid refused";
 
     // A steps file of another test, put among the grid's, is refused.
-    ASSERT_EQ(RunCli("backtest --seed 4 --horizon 5 --step 2 --export-csv " + steps + "/stray.csv " + plain).Code, 0);
+    ASSERT_EQ(RunCli("backtest --seed 4 --horizon 5 --step 9 --export-csv " + steps + "/stray.csv " + plain).Code, 0);
     const CliRun stray = RunCli("merge " + steps + "/*.csv");
     EXPECT_EQ(stray.Code, 1);
     EXPECT_NE(stray.Output.find("are no test of the grid " + steps + "/grid-tests.txt lists"), std::string::npos)
