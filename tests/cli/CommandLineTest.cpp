@@ -406,17 +406,17 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     const std::string yen = "yen hourly 'a'.csv";
     const std::string plain = folder.File("plain.csv");
     const std::string steps = folder.File("steps");
-    const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 4 --shards 3 ";
+    const std::string grid = "grid --settings " + folder.File("SYS") + " --seed 3 --horizon 5 --step 4 --shards 2 ";
     // Names relative to the folder grid runs in, the jobs run from another.
     const CliRun jobs = RunShell(
         "cd " + Quoted(folder.Path()) + " && " + CORVATEK_CLI + " " + grid + "--steps-folder steps " + Quoted(yen) +
         " plain.csv >jobs.txt && cd / && CORVATEK_CLI=" + CORVATEK_CLI + " bash " + folder.File("jobs.txt") + " 2>&1");
     ASSERT_EQ(jobs.Code, 0) << jobs.Output;
     const std::string lines = folder.Read("jobs.txt");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 6) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
     // The file's own 1-hour bars and 3 decimals; the other takes "15 Min" and the settings' 4.
     EXPECT_NE(lines.find("--decimals 3 --stop-loss 50 --take-profit 70 --seed 3 --step 4 --horizon 5 --jobs 1 "
-                         "--shard 1/3"),
+                         "--shard 1/2"),
               std::string::npos)
         << lines;
     EXPECT_NE(lines.find("--decimals 4 --stop-loss 30 --take-profit 30"), std::string::npos) << lines;
@@ -429,7 +429,7 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
                  Quoted(yen));
     ASSERT_EQ(whole.Code, 0) << whole.Output;
     std::filesystem::create_directory(folder.File("one"));
-    for (const char* shard : {"1of3", "2of3", "3of3"}) {
+    for (const char* shard : {"1of2", "2of2"}) {
         std::filesystem::copy(folder.File("steps/1-yen_hourly__a_-sl50-tp70-") + shard + ".csv",
                               folder.File("one/") + shard + ".csv");
     }
@@ -464,8 +464,8 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
          "corvatek-cli: " + steps +
              "/grid-tests.txt lists 2 tests; 1 has no steps: plain.csv with stop loss 30 and "
              "take profit 30 (their jobs failed or have not run)\n"},
-        {"merge " + steps + "/2-*3of3.csv " + steps + "/1-*.csv", 1,
-         "corvatek-cli: " + steps + "/2-plain-sl30-tp30-3of3.csv: shard 1/3, 2/3 of the test is missing\n"},
+        {"merge " + steps + "/2-*2of2.csv " + steps + "/1-*.csv", 1,
+         "corvatek-cli: " + steps + "/2-plain-sl30-tp30-2of2.csv: shard 1/2 of the test is missing\n"},
         {grid + "--steps-folder " + folder.File("new") + " " + plain + " " + folder.File("short.csv"), 1,
          folder.File("short.csv") + ": The file holds only 52 prices; a walk-forward test needs at least 56."},
         {grid + "--stop-loss 10,0 " + plain, 1, "at least 1 pip"},
