@@ -98,10 +98,8 @@ std::string FileName(const std::string& option, const std::string& text)
 
 std::int32_t TimeFrameIndex(const std::string& name)
 {
-    for (std::size_t k = 0; k < settings::kTimeFrameNames.size(); ++k) {
-        if (name == settings::kTimeFrameNames[k]) {
-            return static_cast<std::int32_t>(k);
-        }
+    if (const auto index = settings::TimeFrameIndexOf(name)) {
+        return *index;
     }
     throw EUsageError("unknown time frame '" + name + "'");
 }

@@ -51,16 +51,8 @@ std::string PlainStem(const std::string& file)
 
 std::int32_t TimeFrameOf(const prices::TPriceFileShape& shape, std::int32_t otherwise)
 {
-    if (shape.BarSeconds) {
-        if (const auto name = prices::TimeFrameOfBars(*shape.BarSeconds)) {
-            for (std::size_t k = 0; k < settings::kTimeFrameNames.size(); ++k) {
-                if (*name == settings::kTimeFrameNames[k]) {
-                    return static_cast<std::int32_t>(k);
-                }
-            }
-        }
-    }
-    return otherwise;
+    const auto name = shape.BarSeconds ? prices::TimeFrameOfBars(*shape.BarSeconds) : std::nullopt;
+    return name ? settings::TimeFrameIndexOf(*name).value_or(otherwise) : otherwise;
 }
 
 // The values in their first order, each once: a value twice would be one test run twice.

@@ -4,10 +4,21 @@
 #include "runtime/Convert.h"
 #include "runtime/IniFile.h"
 
+#include <algorithm>
+
 namespace settings {
 
 namespace {
 const char* const kSection = "Main";
+}
+
+std::optional<std::int32_t> TimeFrameIndexOf(std::string_view name)
+{
+    const auto* at = std::find(kTimeFrameNames.begin(), kTimeFrameNames.end(), name);
+    if (at == kTimeFrameNames.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(at - kTimeFrameNames.begin());
 }
 
 std::string SettingsFilePath(const rt::TAppPaths& paths) { return paths.DataPath("SYS"); }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 class TIniSection;
@@ -19,6 +21,9 @@ inline constexpr std::array<const char*, kTimeFrameCount> kTimeFrameNames = {"5 
 inline constexpr std::array<std::int32_t, kTimeFrameCount> kDefaultStopLoss = {15, 30, 40, 50, 70, 80, 100};
 inline constexpr std::array<std::int32_t, kTimeFrameCount> kDefaultTakeProfit = {20, 30, 50, 70, 90, 120, 160};
 inline constexpr std::int32_t kDefaultDecimals = 4;
+
+// The index of the time frame named `name` in kTimeFrameNames; nullopt for no such name.
+std::optional<std::int32_t> TimeFrameIndexOf(std::string_view name);
 
 std::string SettingsFilePath(const rt::TAppPaths& paths);
 

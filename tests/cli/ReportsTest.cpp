@@ -70,6 +70,16 @@ std::vector<TFileSignals> Fixture(double predicted = 1.31904)
     return {file};
 }
 
+// Columns line up by characters, so a name with umlauts or a euro sign leaves its row in line.
+TEST(Reports, ColumnsLineUpNamesOfAnyCharacters)
+{
+    std::ostringstream out;
+    cli::WriteColumns(out, {{"file", "pips"}, {"Kurs_März_€.csv", "15"}, {"a.csv", "-2.5"}}, cli::TAlign::Right);
+    EXPECT_EQ(out.str(), "file             pips\n"
+                         "Kurs_März_€.csv    15\n"
+                         "a.csv            -2.5\n");
+}
+
 TEST(Reports, SignalRecordsNameAnyFile)
 {
     std::ostringstream json;

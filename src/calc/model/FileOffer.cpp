@@ -29,15 +29,6 @@ std::string WrittenWith(int fileDecimals)
     return DecimalsText(fileDecimals);
 }
 
-std::optional<std::int32_t> TimeFrameIndex(const std::string& name)
-{
-    const auto at = std::find(settings::kTimeFrameNames.begin(), settings::kTimeFrameNames.end(), name);
-    if (at == settings::kTimeFrameNames.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(at - settings::kTimeFrameNames.begin());
-}
-
 }  // namespace
 
 std::optional<TFileOffer> FileOfferFor(const prices::TPriceFileShape& shape, std::int32_t decimals,
@@ -53,7 +44,7 @@ std::optional<TFileOffer> FileOfferFor(const prices::TPriceFileShape& shape, std
     if (shape.BarSeconds) {
         bars = prices::BarsName(*shape.BarSeconds);
         if (const auto name = prices::TimeFrameOfBars(*shape.BarSeconds)) {
-            fileTimeFrame = TimeFrameIndex(*name);
+            fileTimeFrame = settings::TimeFrameIndexOf(*name);
         }
         if (fileTimeFrame && *fileTimeFrame != timeFrame) {
             offer.TimeFrame = fileTimeFrame;
