@@ -54,10 +54,14 @@ shards=$(sbatch --parsable --array=1-8 --output="shard-%a.out" \
     "$root/scripts/cluster/shards.sbatch" shards "${options[@]}" "$history")
 merge=$(sbatch --parsable --dependency="afterok:$shards" --output=merged.txt --error=merge.err \
     "$root/scripts/cluster/merge.sbatch" shards merged.csv)
-# The grid's jobs; one task more than lines, which has no line and must fail.
+# The grid's jobs in two arrays, as a file longer than a cluster's largest array goes; the second
+# has one task more than lines, which has no line and must fail.
 "$cli" "${grid[@]}" --steps-folder slurm-grid "${grid_files[@]}" >jobs.txt
 lines=$(wc -l <jobs.txt)
-jobs=$(sbatch --parsable --array=1-$((lines + 1)) --output="jobs-%a.out" "$root/scripts/cluster/jobs.sbatch" jobs.txt)
+first=$((lines / 2))
+jobs=$(sbatch --parsable --array=1-$first --output="jobs-%a.out" "$root/scripts/cluster/jobs.sbatch" jobs.txt)
+jobs2=$(sbatch --parsable --array=1-$((lines - first + 1)) --output="jobs2-%a.out" \
+    "$root/scripts/cluster/jobs.sbatch" jobs.txt "$first")
 
 "$cli" backtest "${options[@]}" --export-csv whole.csv "$history" >whole.txt
 "$cli" "${grid[@]}" --steps-folder loop-grid "${grid_files[@]}" >loop-jobs.txt
@@ -72,7 +76,7 @@ states() {
 explain() {
     echo "$1" >&2
     squeue >&2 || true
-    for job in "$shards" "$merge" "$jobs"; do
+    for job in "$shards" "$merge" "$jobs" "$jobs2"; do
         states "$job" >&2 || true
     done
     tail -n 5 ./*.out ./*.err >&2 || true
@@ -87,8 +91,11 @@ while [ -n "$(squeue -h -o %i)" ]; do
     sleep 0.5
 done
 
-ended=$(states "$jobs" | cut -d' ' -f2- | sort -n)
-if [ "$(grep -c ' COMPLETED$' <<<"$ended")" != "$lines" ] || [ "$(tail -n 1 <<<"$ended")" != "$((lines + 1)) FAILED" ]; then
+ended=$(states "$jobs" | cut -d' ' -f2-)
+ended2=$(states "$jobs2" | cut -d' ' -f2- | sort -n)
+if [ "$(grep -c ' COMPLETED$' <<<"$ended")" != "$first" ] ||
+    [ "$(grep -c ' COMPLETED$' <<<"$ended2")" != "$((lines - first))" ] ||
+    [ "$(tail -n 1 <<<"$ended2")" != "$((lines - first + 1)) FAILED" ]; then
     explain "the jobs file's tasks did not end as expected (all $lines lines done, the task after them failed)"
 fi
 if ! cmp whole.txt merged.txt || ! cmp whole.csv merged.csv; then
