@@ -1,5 +1,6 @@
 #include "runtime/Random.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace rt::Random {
@@ -18,8 +19,11 @@ std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); 
 
 std::uint64_t ClockSeed()
 {
-    // Nanoseconds, so that two reseeds in the same millisecond still differ.
-    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    // A clock may tick coarsely (Windows' can repeat a reading for milliseconds): the count of
+    // reseeds makes two in the same tick differ all the same.
+    static std::atomic<std::uint64_t> reseeds{0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return now ^ (reseeds.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace

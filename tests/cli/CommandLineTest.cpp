@@ -449,6 +449,19 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     const CliRun csv = RunCli("merge --csv --hold-out 50 " + steps + "/*.csv");
     EXPECT_EQ(std::count(csv.Output.begin(), csv.Output.end(), '\n'), 3) << csv.Output;
     EXPECT_NE(csv.Output.find(",50,"), std::string::npos) << csv.Output;
+    const CliRun json = RunCli("merge --json " + steps + "/*.csv");
+    EXPECT_TRUE(json.Output.starts_with("{\"file\":\"" + yen +
+                                        "\",\"stop_loss\":50,\"take_profit\":70,\"decimals\":3,\"seed\":3,"))
+        << json.Output;
+    EXPECT_EQ(std::count(json.Output.begin(), json.Output.end(), '\n'), 2) << json.Output;
+    // One object a cell, each file's cell its best.
+    for (const std::string field : {"\"held_back_percent\":30,", "\"best\":true,", "\"held_back_pips_per_trade\":"}) {
+        std::size_t times = 0;
+        for (std::size_t at = json.Output.find(field); at != std::string::npos; at = json.Output.find(field, at + 1)) {
+            ++times;
+        }
+        EXPECT_EQ(times, 2) << field << "\n" << json.Output;
+    }
 
     const struct {
         std::string arguments;
