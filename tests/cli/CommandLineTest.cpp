@@ -450,12 +450,17 @@ TEST(CommandLine, GridJobsRunByAShellMergeIntoOneTable)
     EXPECT_EQ(std::count(csv.Output.begin(), csv.Output.end(), '\n'), 3) << csv.Output;
     EXPECT_NE(csv.Output.find(",50,"), std::string::npos) << csv.Output;
     const CliRun json = RunCli("merge --json " + steps + "/*.csv");
-    EXPECT_TRUE(json.Output.starts_with("{\"file\":\"" + yen +
-                                        "\",\"stop_loss\":50,\"take_profit\":70,\"decimals\":3,\"seed\":3,"))
+    // Cells in the table's order; a figure without trades is null.
+    EXPECT_TRUE(json.Output.starts_with("{\"file\":\"plain.csv\",\"stop_loss\":30,")) << json.Output;
+    EXPECT_NE(
+        json.Output.find("\n{\"file\":\"" + yen + "\",\"stop_loss\":50,\"take_profit\":70,\"decimals\":3,\"seed\":3,"),
+        std::string::npos)
         << json.Output;
+    EXPECT_NE(json.Output.find("\"held_back_trades\":0,"), std::string::npos) << json.Output;
+    EXPECT_NE(json.Output.find("\"held_back_pips_per_trade\":null,"), std::string::npos) << json.Output;
     EXPECT_EQ(std::count(json.Output.begin(), json.Output.end(), '\n'), 2) << json.Output;
-    // One object a cell, each file's cell its best.
-    for (const std::string field : {"\"held_back_percent\":30,", "\"best\":true,", "\"held_back_pips_per_trade\":"}) {
+    // One object a cell, each file's one cell its best.
+    for (const std::string field : {"\"held_back_percent\":30,", "\"best\":true,"}) {
         std::size_t times = 0;
         for (std::size_t at = json.Output.find(field); at != std::string::npos; at = json.Output.find(field, at + 1)) {
             ++times;
